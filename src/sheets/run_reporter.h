@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+namespace mosavo {
+
+/// Everything a run shows or asks while it works. The progress window, the command line and the
+/// tests each implement it. Every operation may be called from the run's worker thread.
+class RunReporter {
+public:
+    virtual ~RunReporter() = default;
+
+    /// A log line; "SPACER" asks for an empty line.
+    virtual void write(const std::string& message) = 0;
+    /// Page and row progress ("Starting page 2", "Finished row 3 on page 1").
+    virtual void set_page_status(const std::string& text) = 0;
+    /// Shows the tile just written to `path`; returns once it has been read, or at once when
+    /// nothing shows tiles any more. Throws PictureError when the file cannot be read.
+    virtual void update_thumbnail(const std::string& path) = 0;
+    /// Whether each page is to be opened once written (read anew at every page).
+    virtual bool opens_pages() = 0;
+    /// The run is over; `message` is its finish message.
+    virtual void finish(const std::string& message) = 0;
+    /// True once whoever watches the run has gone; the run then stops at its next report.
+    virtual bool cancelled() = 0;
+
+    /// Whether anything shows tiles at all. A headless front end says no, and the page layout
+    /// then skips the tile hand-over entirely.
+    virtual bool shows_thumbnails() const { return true; }
+    /// Pictures dealt with so far out of the whole list: for progress bars. No report of its own.
+    virtual void progress(int /*done*/, int /*total*/) {}
+};
+
+}  // namespace mosavo

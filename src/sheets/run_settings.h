@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sheets/caption.h"
+
+namespace mosavo {
+
+/// The settings of one run, copied when it starts; later changes to the form do not reach it.
+struct RunSettings {
+    std::string input_directory;
+    std::string output_directory;
+    std::int64_t picture_width = 250;
+    std::int64_t border_thickness = 5;
+    std::string border_color = "red";
+    std::string output_filename = "mosavo";
+    bool randomize = false;
+    bool overlay = false;
+    bool subdirs = false;
+    bool includebad = false;
+    bool documentmap = true;
+};
+
+/// What a run takes from its surroundings, as values so that tests can replace each one.
+struct RunEnvironment {
+    /// Waits the given number of seconds (the run's fixed pauses).
+    std::function<void(double seconds)> pause;
+    /// Wall-clock time in fractional seconds.
+    std::function<double()> clock;
+    /// Reorders the picture list when the run shuffles.
+    std::function<void(std::vector<std::string>&)> shuffle;
+    /// Opens a written page with the desktop's default application without waiting for it;
+    /// gives the failure's text, or an empty text when the viewer was started.
+    std::function<std::string(const std::string& path)> open_file;
+    /// Fonts for file-name captions.
+    CaptionFonts caption_fonts;
+    /// Folder for the private tile hand-over files.
+    std::string temp_folder;
+    /// Threads that prepare tiles ahead of the run; 0 means one per core.
+    int jobs = 0;
+
+    /// The desktop program's surroundings: real pauses.
+    static RunEnvironment desktop();
+    /// Headless surroundings: the same, without pauses.
+    static RunEnvironment headless();
+};
+
+}  // namespace mosavo
