@@ -1,0 +1,170 @@
+#include "cli/cli.h"
+
+#include <getopt.h>
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_reporter.h"
+#include "settings/whole_number.h"
+#include "sheets/border_color.h"
+#include "sheets/make_mosavo.h"
+#include "sheets/run_settings.h"
+
+namespace mosavo {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: mosavo-cli [OPTIONS] INPUT_DIR OUTPUT_DIR\n"
+    "\n"
+    "Lays the photographs of INPUT_DIR out as contact sheets of 3300 x 2550 pixels\n"
+    "(US Letter at 300 dpi) and writes them into OUTPUT_DIR as NAME1.jpg, NAME2.jpg, ...\n"
+    "each with a document map NAME1.txt, ... listing the photographs row by row.\n"
+    "\n"
+    "options:\n"
+    "  -n, --name NAME     first part of the page file names (default: mosavo)\n"
+    "  -c, --color COLOR   border colour: red, blue, yellow, green, black, white, purple,\n"
+    "                      brown, or \"(R, G, B)\" with numbers from 0 to 255 (default: red)\n"
+    "  -b, --border PX     border thickness in pixels (default: 5)\n"
+    "  -w, --width PX      picture width in pixels (default: 250)\n"
+    "      --overlay       print each photograph's file name on its tile\n"
+    "      --randomize     place the photographs in a random order\n"
+    "  -r, --subdirs       include the photographs of subfolders\n"
+    "      --include-odd   keep photographs whose proportions are far from 4:3 and 3:2\n"
+    "      --no-maps       write no document maps\n"
+    "  -q, --quiet         print no log and no progress bar; errors still go to stderr\n"
+    "  -h, --help          show this help\n"
+    "      --version       show the version\n"
+    "\n"
+    "Exit status: 0 when the run finished (photographs that failed are in the log),\n"
+    "1 when it could not finish, 2 for a usage error or a setting that does not check out.\n";
+
+enum LongOnly { kOverlay = 256, kRandomize, kIncludeOdd, kNoMaps, kVersion };
+
+struct Arguments {
+    RunSettings settings;
+    std::string border_text = "5";
+    std::string width_text = "250";
+    bool quiet = false;
+    bool help = false;
+    bool version = false;
+    std::vector<std::string> positional;
+};
+
+// Returns the usage error, if any.
+std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
+    static const option kOptions[] = {
+        {"name", required_argument, nullptr, 'n'},
+        {"color", required_argument, nullptr, 'c'},
+        {"border", required_argument, nullptr, 'b'},
+        {"width", required_argument, nullptr, 'w'},
+        {"overlay", no_argument, nullptr, kOverlay},
+        {"randomize", no_argument, nullptr, kRandomize},
+        {"subdirs", no_argument, nullptr, 'r'},
+        {"include-odd", no_argument, nullptr, kIncludeOdd},
+        {"no-maps", no_argument, nullptr, kNoMaps},
+        {"quiet", no_argument, nullptr, 'q'},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, kVersion},
+        {nullptr, 0, nullptr, 0},
+    };
+    RunSettings& settings = arguments.settings;
+    optind = 0;  // getopt keeps state between calls; start afresh every time
+    opterr = 0;
+    int code;
+    while ((code = getopt_long(argc, argv, "+n:c:b:w:rqh", kOptions, nullptr)) != -1) {
+        switch (code) {
+            case 'n': settings.output_filename = optarg; break;
+            case 'c': settings.border_color = optarg; break;
+            case 'b': arguments.border_text = optarg; break;
+            case 'w': arguments.width_text = optarg; break;
+            case kOverlay: settings.overlay = true; break;
+            case kRandomize: settings.randomize = true; break;
+            case 'r': settings.subdirs = true; break;
+            case kIncludeOdd: settings.includebad = true; break;
+            case kNoMaps: settings.documentmap = false; break;
+            case 'q': arguments.quiet = true; break;
+            case 'h': arguments.help = true; break;
+            case kVersion: arguments.version = true; break;
+            case ':': return std::string("option ") + argv[optind - 1] + " needs a value";
+            default: return std::string("unknown option ") + argv[optind - 1];
+        }
+    }
+    for (int i = optind; i < argc; ++i) arguments.positional.emplace_back(argv[i]);
+    if (arguments.help || arguments.version) return std::nullopt;
+    if (arguments.positional.size() != 2)
+        return std::string("expected INPUT_DIR and OUTPUT_DIR, got ") +
+               std::to_string(arguments.positional.size()) + " arguments";
+    settings.input_directory = arguments.positional[0];
+    settings.output_directory = arguments.positional[1];
+    return std::nullopt;
+}
+
+// The desktop program's Start checks, with its texts; every failing check is told.
+std::vector<std::string> check(Arguments& arguments) {
+    std::vector<std::string> failures;
+    RunSettings& settings = arguments.settings;
+    std::error_code error;
+    namespace fs = std::filesystem;
+    if (settings.input_directory.empty() || !fs::exists(settings.input_directory, error))
+        failures.emplace_back("Invalid input directory...");
+    bool output_ok = !settings.output_directory.empty() &&
+                     (fs::exists(settings.output_directory, error) ||
+                      (fs::create_directories(settings.output_directory, error), !error));
+    if (!output_ok) failures.emplace_back("Invalid output directory...");
+    if (auto border = parse_whole_number(arguments.border_text))
+        settings.border_thickness = *border;
+    else
+        failures.emplace_back("Invalid value for border size...");
+    if (auto width = parse_whole_number(arguments.width_text))
+        settings.picture_width = *width;
+    else
+        failures.emplace_back("Invalid value for picture width...");
+    if (!settings.border_color.empty() && !parse_border_color(settings.border_color))
+        failures.emplace_back("Invalid border color...");
+    return failures;
+}
+
+}  // namespace
+
+int cli_main(int argc, char** argv, CliStreams streams) {
+    Arguments arguments;
+    if (std::optional<std::string> usage_error = parse(argc, argv, arguments)) {
+        streams.err << "mosavo-cli: " << *usage_error << "\n\n" << kUsage;
+        return 2;
+    }
+    if (arguments.help) {
+        streams.out << kUsage;
+        return 0;
+    }
+    if (arguments.version) {
+        streams.out << "mosavo-cli " << MOSAVO_VERSION << '\n';
+        return 0;
+    }
+    std::vector<std::string> failures = check(arguments);
+    if (!failures.empty()) {
+        for (const std::string& failure : failures) streams.err << "mosavo-cli: " << failure << '\n';
+        return 2;
+    }
+
+    CliReporter reporter(streams.out, streams.err, arguments.quiet, streams.err_is_terminal,
+                         streams.interrupted);
+    RunSettings& settings = arguments.settings;
+    if (settings.output_filename.empty()) {
+        settings.output_filename = "mosavo";
+        reporter.write("No output filename specified, using \"mosavo\".");
+    }
+    if (settings.border_color.empty()) {
+        settings.border_color = "red";
+        reporter.write("No border color specified, using red.");
+    }
+    bool complete = make_mosavo(settings, reporter, RunEnvironment::headless());
+    if (!reporter.finished()) streams.err << "mosavo-cli: the run was stopped\n";
+    return complete && reporter.finished() ? 0 : 1;
+}
+
+}  // namespace mosavo

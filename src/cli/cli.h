@@ -1,0 +1,23 @@
+#pragma once
+
+#include <atomic>
+#include <iosfwd>
+
+namespace mosavo {
+
+/// Where the command line writes and what it knows of its terminal.
+struct CliStreams {
+    std::ostream& out;
+    std::ostream& err;
+    /// Whether standard error is a terminal: only then is there a progress bar.
+    bool err_is_terminal = false;
+    /// Set from elsewhere (a signal handler) to stop the run at its next report.
+    const std::atomic<bool>* interrupted = nullptr;
+};
+
+/// mosavo-cli as a function: parses the arguments, checks them as the desktop program's Start
+/// does, runs the engine without pauses and gives the exit status (0 finished, 1 could not
+/// finish, 2 usage error or failed check).
+int cli_main(int argc, char** argv, CliStreams streams);
+
+}  // namespace mosavo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "sheets/page_geometry.h"
+#include "sheets/raster.h"
+
+namespace mosavo {
+
+/// Starts the image library once per process: no operation cache (the run holds one photo at a
+/// time), and its warnings about damaged files kept off the terminal.
+void init_image_library();
+
+/// A picture made ready for the page, or the proportion that keeps it off.
+struct LoadedPicture {
+    /// The RGBA tile, picture_width × floor(cell_height); absent when the picture is skipped.
+    std::optional<Raster> tile;
+    /// Width over height of the whole picture as shown, after the portrait turn.
+    double ratio = 0;
+};
+
+/// Decodes the file at `path` by its content, shows it the way up its camera recorded, turns a
+/// portrait a quarter counter-clockwise, skips proportions outside 1.3 to 1.6 unless
+/// `any_proportions`, and resizes it to the tile. Throws PictureError ("read", "decode",
+/// "value") on failure.
+LoadedPicture load_tile(const std::string& path, std::int64_t picture_width, double cell_height,
+                        bool any_proportions);
+
+/// Writes the red, green and blue channels of `raster` to the open file `fd` as a JPEG at the
+/// encoder's default quality. Throws PictureError ("write").
+void write_tile_jpeg(const Raster& raster, int fd);
+
+/// Writes the top-left `box` of `canvas` (RGB) to `path` as a JPEG at quality 95; any part of the
+/// box beyond the canvas shows `background`. Throws PictureError ("write").
+void write_page_jpeg(const Raster& canvas, CropBox box, Rgb background, const std::string& path);
+
+}  // namespace mosavo

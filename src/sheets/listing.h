@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace mosavo {
+
+/// Whether a listed path names a picture to place: the path holds ".jpg", ".jpeg", ".JPEG" or
+/// ".JPG" somewhere (case as written), and its last component starts with neither "." nor "_".
+bool passes_name_filter(const std::string& path);
+
+/// The result of listing an input folder.
+struct Listing {
+    /// Absolute paths of the pictures in placing order, the name filter applied.
+    std::vector<std::string> pictures;
+    /// Why the folder itself could not be listed; empty when it could.
+    std::string error;
+};
+
+/// Lists `folder` (made absolute against the working folder). Without `subdirs`, every entry of
+/// the folder itself, files and subfolders alike; with it, every file of the folder and of its
+/// subfolders at any depth, a folder's own files before its subfolders', links to folders not
+/// followed, unreadable subfolders passed over. Entries are sorted by name at every level.
+Listing list_pictures(const std::string& folder, bool subdirs);
+
+}  // namespace mosavo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "sheets/run_reporter.h"
+
+namespace mosavo {
+
+/// Thrown inside a run when it finds that nobody watches any more; the run ends quietly there.
+struct RunCancelled {};
+
+/// The run's side of its reporter. Before every report and every read of a check box it asks
+/// whether the run was cancelled, and ends the run right there (RunCancelled) when it was.
+class ReportChannel {
+public:
+    explicit ReportChannel(RunReporter& reporter) : reporter_(reporter) {}
+
+    void write(const std::string& message) {
+        check();
+        reporter_.write(message);
+    }
+    void set_page_status(const std::string& text) {
+        check();
+        reporter_.set_page_status(text);
+    }
+    void update_thumbnail(const std::string& path) {
+        check();
+        reporter_.update_thumbnail(path);
+    }
+    bool opens_pages() {
+        check();
+        return reporter_.opens_pages();
+    }
+    void finish(const std::string& message) {
+        check();
+        reporter_.finish(message);
+    }
+    bool shows_thumbnails() const { return reporter_.shows_thumbnails(); }
+    void progress(int done, int total) { reporter_.progress(done, total); }
+
+private:
+    void check() {
+        if (reporter_.cancelled()) throw RunCancelled{};
+    }
+    RunReporter& reporter_;
+};
+
+}  // namespace mosavo

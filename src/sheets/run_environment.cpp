@@ -1,0 +1,72 @@
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <thread>
+
+#include "sheets/desktop_open.h"
+#include "sheets/run_settings.h"
+
+extern char** environ;
+
+namespace mosavo {
+
+namespace {
+
+double wall_clock() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+void shuffle_anew(std::vector<std::string>& paths) {
+    // A fresh seed on every run: two runs over one folder place pictures differently.
+    std::random_device entropy;
+    std::mt19937_64 generator((static_cast<std::uint64_t>(entropy()) << 32) ^ entropy());
+    std::shuffle(paths.begin(), paths.end(), generator);
+}
+
+std::string user_temp_folder() {
+    const char* tmpdir = std::getenv("TMPDIR");
+    if (tmpdir && *tmpdir) return tmpdir;
+    return "/tmp";
+}
+
+}  // namespace
+
+std::string open_with_default_application(const std::string& path) {
+    // The path is one argument of its own: no shell ever reads it.
+    std::string program = "xdg-open";
+    char* argv[] = {program.data(), const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = 0;
+    int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (error != 0) return "cannot start xdg-open: " + std::string(std::strerror(error));
+    // The viewer may stay open for hours; reap xdg-open whenever it ends, without waiting here.
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    return {};
+}
+
+RunEnvironment RunEnvironment::desktop() {
+    RunEnvironment environment = headless();
+    environment.pause = [](double seconds) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    };
+    return environment;
+}
+
+RunEnvironment RunEnvironment::headless() {
+    RunEnvironment environment;
+    environment.pause = [](double) {};
+    environment.clock = wall_clock;
+    environment.shuffle = shuffle_anew;
+    environment.open_file = open_with_default_application;
+    environment.caption_fonts = find_caption_fonts();
+    environment.temp_folder = user_temp_folder();
+    return environment;
+}
+
+}  // namespace mosavo

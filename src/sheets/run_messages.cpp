@@ -1,0 +1,48 @@
+#include "sheets/run_messages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace mosavo {
+
+namespace {
+
+// Halves go away from zero, as people round by hand (std::round does exactly that).
+double round_to(double value, int decimals) {
+    double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
+}
+
+std::string printf_string(const char* format, double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+}  // namespace
+
+std::string format_ratio(double ratio) {
+    std::string text = printf_string("%.2f", round_to(ratio, 2));
+    while (text.back() == '0' && text[text.size() - 2] != '.') text.pop_back();
+    return text;
+}
+
+std::string format_duration(double seconds) {
+    double whole = std::round(std::max(seconds, 0.0));
+    if (whole < 120) return printf_string("%.0f", whole) + " seconds";
+    return printf_string("%.0f", std::floor(whole / 60)) + " minutes";
+}
+
+std::string format_average(double seconds, int pictures) {
+    if (pictures <= 0) return "0.0";
+    return printf_string("%.1f", round_to(std::max(seconds, 0.0) / pictures, 1));
+}
+
+std::string finish_message(int pages, int pictures, double seconds) {
+    return "Done! Created " + std::to_string(pages) + " pages from " + std::to_string(pictures) +
+           " images in " + format_duration(seconds) + ", averaging " +
+           format_average(seconds, pictures) + " seconds per picture.   ";
+}
+
+}  // namespace mosavo

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace mosavo {
+
+/// A proportion as the skip line shows it: two decimals at most, at least one (1.78, 1.2, 1.0).
+std::string format_ratio(double ratio);
+
+/// Elapsed time as the finish message shows it: whole seconds below 120, else whole minutes.
+std::string format_duration(double seconds);
+
+/// Seconds per picture with exactly one decimal; 0.0 when there were no pictures.
+std::string format_average(double seconds, int pictures);
+
+/// "Done! Created {pages} pages from {pictures} images in {duration}, averaging {average}
+/// seconds per picture.   "
+std::string finish_message(int pages, int pictures, double seconds);
+
+}  // namespace mosavo
