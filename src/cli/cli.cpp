@@ -78,20 +78,46 @@ std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
     int code;
     while ((code = getopt_long(argc, argv, "+n:c:b:w:rqh", kOptions, nullptr)) != -1) {
         switch (code) {
-            case 'n': settings.output_filename = optarg; break;
-            case 'c': settings.border_color = optarg; break;
-            case 'b': arguments.border_text = optarg; break;
-            case 'w': arguments.width_text = optarg; break;
-            case kOverlay: settings.overlay = true; break;
-            case kRandomize: settings.randomize = true; break;
-            case 'r': settings.subdirs = true; break;
-            case kIncludeOdd: settings.includebad = true; break;
-            case kNoMaps: settings.documentmap = false; break;
-            case 'q': arguments.quiet = true; break;
-            case 'h': arguments.help = true; break;
-            case kVersion: arguments.version = true; break;
-            case ':': return std::string("option ") + argv[optind - 1] + " needs a value";
-            default: return std::string("unknown option ") + argv[optind - 1];
+            case 'n':
+                settings.output_filename = optarg;
+                break;
+            case 'c':
+                settings.border_color = optarg;
+                break;
+            case 'b':
+                arguments.border_text = optarg;
+                break;
+            case 'w':
+                arguments.width_text = optarg;
+                break;
+            case kOverlay:
+                settings.overlay = true;
+                break;
+            case kRandomize:
+                settings.randomize = true;
+                break;
+            case 'r':
+                settings.subdirs = true;
+                break;
+            case kIncludeOdd:
+                settings.includebad = true;
+                break;
+            case kNoMaps:
+                settings.documentmap = false;
+                break;
+            case 'q':
+                arguments.quiet = true;
+                break;
+            case 'h':
+                arguments.help = true;
+                break;
+            case kVersion:
+                arguments.version = true;
+                break;
+            case ':':
+                return std::string("option ") + argv[optind - 1] + " needs a value";
+            default:
+                return std::string("unknown option ") + argv[optind - 1];
         }
     }
     for (int i = optind; i < argc; ++i) arguments.positional.emplace_back(argv[i]);
@@ -147,7 +173,8 @@ int cli_main(int argc, char** argv, CliStreams streams) {
     }
     std::vector<std::string> failures = check(arguments);
     if (!failures.empty()) {
-        for (const std::string& failure : failures) streams.err << "mosavo-cli: " << failure << '\n';
+        for (const std::string& failure : failures)
+            streams.err << "mosavo-cli: " << failure << '\n';
         return 2;
     }
 

@@ -44,7 +44,9 @@ void CliReporter::finish(const std::string&) {
     clear_bar();
 }
 
-bool CliReporter::cancelled() { return interrupted_ && interrupted_->load(); }
+bool CliReporter::cancelled() {
+    return interrupted_ && interrupted_->load();
+}
 
 void CliReporter::progress(int done, int total) {
     done_ = done;

@@ -6,9 +6,13 @@ namespace mosavo {
 
 struct CaptionPainter::Face {};
 
-CaptionFonts find_caption_fonts() { return {}; }
+CaptionFonts find_caption_fonts() {
+    return {};
+}
 
-std::string caption_text(const std::string& path) { return path; }
+std::string caption_text(const std::string& path) {
+    return path;
+}
 
 CaptionPainter::CaptionPainter(CaptionFonts fonts) : fonts_(std::move(fonts)) {}
 CaptionPainter::~CaptionPainter() = default;

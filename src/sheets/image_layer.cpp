@@ -75,7 +75,9 @@ int open_picture(const std::string& path) {
     return fd;
 }
 
-bool swaps_sides(int orientation) { return orientation >= 5 && orientation <= 8; }
+bool swaps_sides(int orientation) {
+    return orientation >= 5 && orientation <= 8;
+}
 
 Raster to_raster(const vips::VImage& image) {
     Raster raster(image.width(), image.height(), image.bands());
@@ -115,8 +117,9 @@ void init_image_library() {
         vips_cache_set_max(0);
         // Damaged but readable files are placed as far as they decode; the library's chatter
         // about them would only clutter the terminal.
-        g_log_set_handler("VIPS", G_LOG_LEVEL_WARNING,
-                          [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
+        g_log_set_handler(
+            "VIPS", G_LOG_LEVEL_WARNING,
+            [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
     });
 }
 
@@ -202,9 +205,9 @@ void write_page_jpeg(const Raster& canvas, CropBox box, Rgb background, const st
             0, 0, static_cast<int>(box.width), static_cast<int>(box.height),
             vips::VImage::option()
                 ->set("extend", VIPS_EXTEND_BACKGROUND)
-                ->set("background", std::vector<double>{double(background.red),
-                                                        double(background.green),
-                                                        double(background.blue)}));
+                ->set("background",
+                      std::vector<double>{double(background.red), double(background.green),
+                                          double(background.blue)}));
         save_jpeg(page, file.get(), 95);
     } catch (const vips::VError& error) {
         throw PictureError("write", "cannot write " + path + ": " + vips_error_text(error));

@@ -37,12 +37,12 @@ void refuse_run(ReportChannel& channel, const std::string& line, const std::stri
 bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironment& environment) {
     std::optional<Rgb> color = parse_border_color(settings.border_color);
     if (!color) {
-        refuse_run(channel,
-                   "Invalid border color \"" + settings.border_color +
-                       "\": use red, blue, yellow, green, black, white, purple, brown or three "
-                       "numbers from 0 to 255 such as (255, 128, 0).",
-                   "No pages created: the border color \"" + settings.border_color +
-                       "\" is invalid.   ");
+        refuse_run(
+            channel,
+            "Invalid border color \"" + settings.border_color +
+                "\": use red, blue, yellow, green, black, white, purple, brown or three "
+                "numbers from 0 to 255 such as (255, 128, 0).",
+            "No pages created: the border color \"" + settings.border_color + "\" is invalid.   ");
         return false;
     }
     std::int64_t border = settings.border_thickness;

@@ -25,7 +25,9 @@ CropBox page_box(double width, double height) {
 PageGeometry::PageGeometry(std::int64_t picture_width, double cell_height, std::int64_t border)
     : width_(picture_width), height_(cell_height), border_(border), x_(border), y_(border) {}
 
-std::int64_t PageGeometry::paste_y() const { return whole_part(y_ + border_); }
+std::int64_t PageGeometry::paste_y() const {
+    return whole_part(y_ + border_);
+}
 
 void PageGeometry::advance() {
     x_ += width_ + 2 * border_;
@@ -33,7 +35,9 @@ void PageGeometry::advance() {
     highest_point_ = y_ + 2 * border_ + height_;
 }
 
-bool PageGeometry::row_full() const { return x_ > canvas_width - width_ - 2 * border_; }
+bool PageGeometry::row_full() const {
+    return x_ > canvas_width - width_ - 2 * border_;
+}
 
 void PageGeometry::wrap_row() {
     widest_point_ = x_ + border_;
@@ -44,7 +48,9 @@ void PageGeometry::wrap_row() {
     ++row_counter_;
 }
 
-bool PageGeometry::page_full() const { return y_ + height_ + 2 * border_ > canvas_height; }
+bool PageGeometry::page_full() const {
+    return y_ + height_ + 2 * border_ > canvas_height;
+}
 
 CropBox PageGeometry::full_page_box() {
     height_limit_ = y_ + border_;

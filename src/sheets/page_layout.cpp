@@ -23,8 +23,8 @@ public:
         path_ = (folder.empty() ? std::string("/tmp") : folder) + "/mosavo-tile-XXXXXX.jpg";
         fd_ = mkostemps(path_.data(), 4, O_CLOEXEC);
         if (fd_ < 0)
-            throw PictureError("write", "cannot make the tile file in " + folder + ": " +
-                                            std::strerror(errno));
+            throw PictureError(
+                "write", "cannot make the tile file in " + folder + ": " + std::strerror(errno));
     }
     ~HandOverFile() {
         if (fd_ >= 0) close(fd_);
@@ -88,7 +88,8 @@ void paste_tile(Raster& canvas, const Raster& tile, std::int64_t left, std::int6
     std::int64_t y1 = std::min<std::int64_t>(top + tile.height, canvas.height);
     if (x0 >= x1 || y0 >= y1) return;
     for (std::int64_t y = y0; y < y1; ++y) {
-        const std::uint8_t* source = tile.at(static_cast<int>(x0 - left), static_cast<int>(y - top));
+        const std::uint8_t* source =
+            tile.at(static_cast<int>(x0 - left), static_cast<int>(y - top));
         std::uint8_t* target = canvas.at(static_cast<int>(x0), static_cast<int>(y));
         for (std::int64_t x = x0; x < x1; ++x) {
             unsigned alpha = source[3];

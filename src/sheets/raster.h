@@ -16,7 +16,9 @@ struct Raster {
 
     Raster() = default;
     Raster(int width, int height, int bands)
-        : width(width), height(height), bands(bands),
+        : width(width),
+          height(height),
+          bands(bands),
           pixels(static_cast<std::size_t>(width) * height * bands) {}
 
     /// First byte of row y.

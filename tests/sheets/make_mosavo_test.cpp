@@ -1,0 +1,327 @@
+#include "sheets/make_mosavo.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "support/test_support.h"
+
+namespace mosavo {
+namespace {
+
+using testing::make_jpeg;
+using testing::read_file;
+using testing::read_picture;
+using testing::RecordingReporter;
+using testing::TempDir;
+using testing::write_file;
+
+class MakeMosavo : public ::testing::Test {
+protected:
+    RecordingReporter run(const RunSettings& settings) {
+        RecordingReporter reporter;
+        make_mosavo(settings, reporter, environment);
+        return reporter;
+    }
+    RecordingReporter run() { return run(settings); }
+    std::string in(const std::string& name) const { return input / name; }
+    std::string out(const std::string& name) const { return output / name; }
+    bool has_line(const RecordingReporter& reporter, const std::string& line) const {
+        return std::find(reporter.lines.begin(), reporter.lines.end(), line) !=
+               reporter.lines.end();
+    }
+
+    TempDir input, output, temp;
+    RunEnvironment environment = testing::quiet_environment(temp.path());
+    RunSettings settings = testing::settings_for(input.path(), output.path());
+};
+
+TEST_F(MakeMosavo, LogOfASmallRun) {
+    make_jpeg(in("a.jpg"), 400, 300);
+    make_jpeg(in("b.jpg"), 192, 108);
+    write_file(in("notes.jpg.txt"), "not a picture");
+    make_jpeg(in("square.jpg"), 100, 100);
+
+    RecordingReporter reporter = run();
+    const std::string notes = in("notes.jpg.txt");
+    const std::string finish =
+        "Done! Created 1 pages from 4 images in 0 seconds, averaging 0.0 seconds per picture.   ";
+    EXPECT_EQ(reporter.lines,
+              (std::vector<std::string>{
+                  "Building list of pictures...",
+                  "There are 4 pics to be mosavoed. Or is it mosavat?",
+                  "SPACER",
+                  "Starting...",
+                  "Processing a.jpg (1 of 4)",
+                  "Processing b.jpg (2 of 4)",
+                  "Skipping b.jpg since it's aspect ratio is 1.78:1 (skipped file # 1)",
+                  "Processing notes.jpg.txt (3 of 4)",
+                  "Error processing pic " + notes + " cannot identify image file",
+                  "Debug info: decode, cannot identify image file",
+                  "Processing square.jpg (4 of 4)",
+                  "Skipping square.jpg since it's aspect ratio is 1.0:1 (skipped file # 2)",
+                  "SPACER",
+                  finish,
+              }));
+    EXPECT_EQ(reporter.statuses, std::vector<std::string>{"Starting page 1"});
+    EXPECT_EQ(reporter.finished, std::vector<std::string>{finish});
+    EXPECT_EQ(reporter.thumbnails, (std::vector<std::pair<int, int>>{{250, 187}}));
+    EXPECT_EQ(read_file(out("mosavo1.txt")), "Row 1:\r\n" + in("a.jpg"));
+    Raster page = read_picture(out("mosavo1.jpg"));
+    EXPECT_EQ(page.width, 270);
+    EXPECT_EQ(page.height, 202);
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << "hand-over files are deleted";
+}
+
+TEST_F(MakeMosavo, ThirteenPicturesWrapTheRowAndMapIt) {
+    std::vector<std::string> paths;
+    for (int i = 1; i <= 13; ++i) {
+        paths.push_back(in("p" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".jpg"));
+        make_jpeg(paths.back(), 40, 30);
+    }
+    RecordingReporter reporter = run();
+    std::string map = "Row 1:";
+    for (int i = 0; i < 12; ++i) map += "\r\n" + paths[i];
+    map += "\r\n\r\nRow 2:\r\n" + paths[12];
+    EXPECT_EQ(read_file(out("mosavo1.txt")), map);
+    EXPECT_TRUE(has_line(reporter, "Finished row 1 on page 1"));
+    EXPECT_EQ(reporter.statuses,
+              (std::vector<std::string>{"Starting page 1", "Finished row 1 on page 1"}));
+    Raster page = read_picture(out("mosavo1.jpg"));
+    EXPECT_EQ(page.width, 3130);
+    EXPECT_EQ(page.height, 400);
+}
+
+TEST_F(MakeMosavo, AFullPageIsFollowedByABlankLastPage) {
+    settings.picture_width = 1700;
+    settings.border_thickness = 0;
+    settings.border_color = "green";
+    make_jpeg(in("only.jpg"), 400, 300);
+    RecordingReporter reporter = run();
+    EXPECT_EQ(reporter.finished.at(0).substr(0, 30), "Done! Created 2 pages from 1 i");
+    EXPECT_EQ(read_file(out("mosavo1.txt")), "Row 1:\r\n" + in("only.jpg") + "\r\n\r\nRow 2:");
+    EXPECT_EQ(read_file(out("mosavo2.txt")), "Row 1:");
+    Raster blank = read_picture(out("mosavo2.jpg"));
+    EXPECT_EQ(blank.width, 1700);
+    EXPECT_EQ(blank.height, 1275);
+    const std::uint8_t* pixel = blank.at(850, 600);
+    EXPECT_NEAR(pixel[0], 0, 3);
+    EXPECT_NEAR(pixel[1], 128, 3);
+    EXPECT_NEAR(pixel[2], 0, 3);
+    auto starting = std::find(reporter.lines.begin(), reporter.lines.end(), "Starting page 2");
+    ASSERT_NE(starting, reporter.lines.end());
+    EXPECT_EQ(*(starting - 1), "SPACER");
+    EXPECT_EQ(reporter.statuses.back(), "Starting page 2");
+}
+
+TEST_F(MakeMosavo, TilesSitInsideTheBorderAndTransparencyShowsIt) {
+    settings.border_color = "(0, 64, 128)";
+    testing::make_png_with_hole(in("hole.jpg"), 400, 300, {250, 250, 250});
+    run();
+    Raster page = read_picture(out("mosavo1.jpg"));
+    ASSERT_EQ(page.width, 270);
+    auto near = [&](int x, int y, Rgb expected) {
+        const std::uint8_t* p = page.at(x, y);
+        return std::abs(p[0] - expected.red) < 8 && std::abs(p[1] - expected.green) < 8 &&
+               std::abs(p[2] - expected.blue) < 8;
+    };
+    EXPECT_TRUE(near(4, 4, {0, 64, 128})) << "border";
+    EXPECT_TRUE(near(20, 20, {250, 250, 250})) << "opaque part of the tile";
+    EXPECT_TRUE(near(135, 100, {0, 64, 128})) << "transparent hole";
+    EXPECT_TRUE(near(265, 100, {0, 64, 128})) << "border right of the tile";
+}
+
+TEST_F(MakeMosavo, PicturesShowTheWayTheCameraMeantThem) {
+    // The red quarter is stored top left; where it ends up on the tile tells the turns applied.
+    struct Case {
+        int orientation;
+        int width, height;
+        bool red_top_left;
+    };
+    const Case cases[] = {
+        {1, 400, 300, true},   // as stored
+        {3, 400, 300, false},  // upside down: red shows bottom right
+        {8, 400, 300, false},  // shown as a portrait, then laid down counter-clockwise
+        {1, 300, 400, false},  // a plain portrait laid down: red goes bottom left
+    };
+    for (const Case& c : cases) {
+        TempDir folder, pages;
+        make_jpeg(folder / "p.jpg", c.width, c.height, {0, 0, 255}, {255, 0, 0}, c.orientation);
+        RecordingReporter reporter = run(testing::settings_for(folder.path(), pages.path()));
+        Raster page = read_picture(pages / "mosavo1.jpg");
+        ASSERT_EQ(page.width, 270) << c.orientation;
+        bool red_top_left = page.at(40, 40)[0] > 200 && page.at(40, 40)[2] < 60;
+        EXPECT_EQ(red_top_left, c.red_top_left) << "orientation " << c.orientation;
+    }
+}
+
+TEST_F(MakeMosavo, ProportionsAtTheLimitsPassAndIncludebadKeepsAll) {
+    make_jpeg(in("a.jpg"), 130, 100);
+    make_jpeg(in("b.jpg"), 160, 100);
+    make_jpeg(in("c.jpg"), 300, 100);
+    RecordingReporter reporter = run();
+    EXPECT_EQ(std::count_if(reporter.lines.begin(), reporter.lines.end(),
+                            [](const std::string& l) { return l.starts_with("Skipping"); }),
+              1);
+    EXPECT_TRUE(
+        has_line(reporter, "Skipping c.jpg since it's aspect ratio is 3.0:1 (skipped file # 1)"));
+    settings.includebad = true;
+    reporter = run();
+    EXPECT_EQ(reporter.thumbnails.size(), 3u);
+}
+
+TEST_F(MakeMosavo, ABadBorderColorEndsTheRunBeforeAnyPage) {
+    make_jpeg(in("a.jpg"), 400, 300);
+    for (const char* color : {"Green", "orange", "(1, 2)"}) {
+        settings.border_color = color;
+        RecordingReporter reporter = run();
+        ASSERT_EQ(reporter.lines.size(), 3u) << color;
+        EXPECT_TRUE(reporter.lines[0].starts_with("Invalid border color \"" + std::string(color)));
+        EXPECT_EQ(reporter.lines[1], "SPACER");
+        EXPECT_EQ(reporter.finished, std::vector<std::string>{reporter.lines[2]});
+        EXPECT_NE(reporter.finished[0].find("invalid"), std::string::npos);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(output.path()));
+}
+
+TEST_F(MakeMosavo, AnEmptyFolderStillGivesPageOne) {
+    RecordingReporter reporter = run();
+    EXPECT_EQ(reporter.finished.at(0),
+              "Done! Created 1 pages from 0 images in 0 seconds, averaging 0.0 seconds per "
+              "picture.   ");
+    Raster page = read_picture(out("mosavo1.jpg"));
+    EXPECT_EQ(page.width, 3300);
+    EXPECT_EQ(page.height, 207);
+    EXPECT_EQ(read_file(out("mosavo1.txt")), "Row 1:");
+}
+
+TEST_F(MakeMosavo, ElapsedTimeIncludesTheLaterPausesOnly) {
+    std::vector<double> pauses;
+    double now = 100;
+    environment.pause = [&](double seconds) {
+        pauses.push_back(seconds);
+        now += seconds;
+    };
+    environment.clock = [&] { return now; };
+    make_jpeg(in("a.jpg"), 400, 300);
+    RecordingReporter reporter = run();
+    EXPECT_EQ(pauses, (std::vector<double>{0.5, 2, 1}));
+    EXPECT_EQ(reporter.finished.at(0),
+              "Done! Created 1 pages from 1 images in 3 seconds, averaging 3.0 seconds per "
+              "picture.   ");
+}
+
+TEST_F(MakeMosavo, ShufflingHappensOnlyWhenAsked) {
+    for (char c : std::string("abcdef")) make_jpeg(in(std::string(1, c) + ".jpg"), 40, 30);
+    environment.shuffle = [](std::vector<std::string>& paths) {
+        std::reverse(paths.begin(), paths.end());
+    };
+    run();
+    EXPECT_TRUE(read_file(out("mosavo1.txt")).starts_with("Row 1:\r\n" + in("a.jpg")));
+    settings.randomize = true;
+    run();
+    EXPECT_TRUE(read_file(out("mosavo1.txt")).starts_with("Row 1:\r\n" + in("f.jpg")));
+
+    // The real shuffle draws anew every run.
+    environment = testing::quiet_environment(temp.path());
+    for (int i = 0; i < 20; ++i) make_jpeg(in("n" + std::to_string(100 + i) + ".jpg"), 40, 30);
+    settings.documentmap = true;
+    run();
+    std::string first = read_file(out("mosavo1.txt"));
+    run();
+    EXPECT_NE(read_file(out("mosavo1.txt")), first);
+}
+
+TEST_F(MakeMosavo, CancellingStopsAtTheNextReport) {
+    make_jpeg(in("a.jpg"), 400, 300);
+    make_jpeg(in("b.jpg"), 400, 300);
+    // Closed during the two-second pause: the run ends before its next line.
+    RecordingReporter reporter;
+    environment.pause = [&](double seconds) {
+        if (seconds == 2) reporter.cancel_now = true;
+    };
+    make_mosavo(settings, reporter, environment);
+    EXPECT_EQ(reporter.lines,
+              (std::vector<std::string>{"Building list of pictures...",
+                                        "There are 2 pics to be mosavoed. Or is it mosavat?"}));
+    EXPECT_TRUE(reporter.finished.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(output.path()));
+
+    // Cancelled at every later report in turn: nothing more is reported, no finish, and no
+    // hand-over file is left behind.
+    environment = testing::quiet_environment(temp.path());
+    for (int after = 3; after < 12; ++after) {
+        RecordingReporter cancelled;
+        cancelled.cancel_after_reports = after;
+        make_mosavo(settings, cancelled, environment);
+        EXPECT_EQ(
+            int(cancelled.lines.size() + cancelled.statuses.size() + cancelled.thumbnails.size()),
+            after);
+        EXPECT_TRUE(cancelled.finished.empty());
+        EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+    }
+}
+
+TEST_F(MakeMosavo, AFailedHandOverLeavesThePositionForTheNextTile) {
+    make_jpeg(in("a.jpg"), 400, 300, {255, 255, 0});
+    make_jpeg(in("b.jpg"), 400, 300, {0, 0, 255});
+    RecordingReporter reporter;
+    reporter.failing_thumbnails = 1;
+    make_mosavo(settings, reporter, environment);
+    ASSERT_EQ(reporter.lines.at(4), "Processing a.jpg (1 of 2)");
+    EXPECT_TRUE(reporter.lines.at(5).starts_with("Error processing pic " + in("a.jpg") +
+                                                 " the picture area cannot read "));
+    EXPECT_TRUE(
+        reporter.lines.at(6).starts_with("Debug info: thumbnail, the picture area cannot read "));
+    EXPECT_EQ(reporter.lines.at(7), "Processing b.jpg (2 of 2)");
+    EXPECT_EQ(read_file(out("mosavo1.txt")), "Row 1:\r\n" + in("b.jpg"));
+    Raster page = read_picture(out("mosavo1.jpg"));
+    EXPECT_EQ(page.width, 270) << "b took a's place";
+    EXPECT_GT(page.at(200, 150)[2], 200);
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+}
+
+TEST_F(MakeMosavo, PagesThatCannotBeWrittenAreReportedAndTheRunEnds) {
+    settings.picture_width = 1700;
+    settings.border_thickness = 0;
+    settings.output_filename = "missing-folder/page";
+    make_jpeg(in("a.jpg"), 400, 300);
+    make_jpeg(in("b.jpg"), 400, 300);
+    RecordingReporter reporter;
+    EXPECT_FALSE(make_mosavo(settings, reporter, environment));
+    const std::string map = out("missing-folder/page1.txt");
+    EXPECT_TRUE(has_line(reporter, "Error processing pic " + in("a.jpg") + " cannot write " + map +
+                                       ": No such file or directory"));
+    EXPECT_TRUE(has_line(reporter,
+                         "Debug info: write, cannot write " + map + ": No such file or directory"));
+    EXPECT_TRUE(has_line(reporter, "Error processing pic " + in("b.jpg") + " cannot write " + map +
+                                       ": No such file or directory"));
+    EXPECT_TRUE(has_line(reporter, "Error: cannot write " + map + ": No such file or directory"));
+    EXPECT_TRUE(has_line(reporter, "Error: cannot write " + out("missing-folder/page1.jpg") +
+                                       ": No such file or directory"));
+    ASSERT_EQ(reporter.finished.size(), 1u);
+    EXPECT_TRUE(reporter.finished[0].starts_with("Done! Created 1 pages from 2 images"));
+}
+
+TEST_F(MakeMosavo, OpensEachWrittenPageWhenAsked) {
+    settings.picture_width = 1700;
+    settings.border_thickness = 0;
+    make_jpeg(in("a.jpg"), 400, 300);
+    std::vector<std::string> opened;
+    environment.open_file = [&](const std::string& path) {
+        opened.push_back(path);
+        return std::string("no viewer here");
+    };
+    RecordingReporter reporter;
+    reporter.open_pages = true;
+    ::testing::internal::CaptureStdout();
+    make_mosavo(settings, reporter, environment);
+    std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(opened, (std::vector<std::string>{out("mosavo1.jpg"), out("mosavo2.jpg")}));
+    EXPECT_EQ(printed,
+              "whoops, couldn't launch file\nno viewer here\nwhoops, couldn't launch file\n");
+}
+
+}  // namespace
+}  // namespace mosavo

@@ -1,0 +1,135 @@
+#include "support/test_support.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <vips/vips8>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "sheets/image_layer.h"
+#include "sheets/picture_error.h"
+
+namespace mosavo::testing {
+
+namespace {
+
+vips::VImage solid(int width, int height, Rgb color) {
+    return vips::VImage::black(width, height, vips::VImage::option()->set("bands", 3)) +
+           std::vector<double>{double(color.red), double(color.green), double(color.blue)};
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/mosavo-test-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    // Tests may have taken permissions away; give them back so that everything goes.
+    for (auto it = std::filesystem::recursive_directory_iterator(
+             path_, std::filesystem::directory_options::skip_permission_denied, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+        if (it->is_directory(ignored) && !it->is_symlink(ignored))
+            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ignored);
+    }
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void make_jpeg(const std::string& path, int width, int height, Rgb color, Rgb corner,
+               int orientation) {
+    init_image_library();
+    vips::VImage image = solid(width, height, color)
+                             .insert(solid(width / 2, height / 2, corner), 0, 0)
+                             .cast(VIPS_FORMAT_UCHAR);
+    image = image.copy();
+    if (orientation != 1) image.set("orientation", orientation);
+    image.jpegsave(path.c_str(), vips::VImage::option()->set("Q", 95));
+}
+
+void make_png_with_hole(const std::string& path, int width, int height, Rgb color) {
+    init_image_library();
+    vips::VImage alpha =
+        (vips::VImage::black(width, height) + 255)
+            .insert(vips::VImage::black(width / 2, height / 2), width / 4, height / 4);
+    vips::VImage image = solid(width, height, color).bandjoin(alpha).cast(VIPS_FORMAT_UCHAR);
+    image.pngsave(path.c_str());
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+Raster read_picture(const std::string& path) {
+    init_image_library();
+    vips::VImage image = vips::VImage::new_from_file(path.c_str());
+    if (image.bands() == 4) image = image.extract_band(0, vips::VImage::option()->set("n", 3));
+    Raster raster(image.width(), image.height(), image.bands());
+    size_t size = 0;
+    void* memory = image.write_to_memory(&size);
+    std::copy_n(static_cast<std::uint8_t*>(memory), std::min(size, raster.pixels.size()),
+                raster.pixels.begin());
+    g_free(memory);
+    return raster;
+}
+
+void RecordingReporter::write(const std::string& message) {
+    ++reports_;
+    lines.push_back(message);
+}
+
+void RecordingReporter::set_page_status(const std::string& text) {
+    ++reports_;
+    statuses.push_back(text);
+}
+
+void RecordingReporter::update_thumbnail(const std::string& path) {
+    ++reports_;
+    if (failing_thumbnails > 0) {
+        --failing_thumbnails;
+        throw PictureError("thumbnail", "the picture area cannot read " + path);
+    }
+    Raster tile = read_picture(path);
+    thumbnails.emplace_back(tile.width, tile.height);
+}
+
+void RecordingReporter::finish(const std::string& message) {
+    ++reports_;
+    finished.push_back(message);
+}
+
+bool RecordingReporter::cancelled() {
+    if (cancel_after_reports >= 0 && reports_ >= cancel_after_reports) cancel_now = true;
+    return cancel_now;
+}
+
+RunEnvironment quiet_environment(const std::string& temp_folder) {
+    RunEnvironment environment = RunEnvironment::headless();
+    environment.clock = [] { return 1000.0; };
+    environment.open_file = nullptr;
+    environment.temp_folder = temp_folder;
+    return environment;
+}
+
+RunSettings settings_for(const std::string& input, const std::string& output) {
+    RunSettings settings;
+    settings.input_directory = input;
+    settings.output_directory = output;
+    return settings;
+}
+
+}  // namespace mosavo::testing

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sheets/raster.h"
+#include "sheets/run_reporter.h"
+#include "sheets/run_settings.h"
+
+namespace mosavo::testing {
+
+/// A fresh folder under the temporary folder, removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+/// A photo-like JPEG of one colour with a differently coloured top-left quarter, written with
+/// the given EXIF orientation (1 = upright).
+void make_jpeg(const std::string& path, int width, int height, Rgb color = {0, 0, 255},
+               Rgb corner = {255, 0, 0}, int orientation = 1);
+/// A PNG of one colour whose centre quarter is fully transparent.
+void make_png_with_hole(const std::string& path, int width, int height, Rgb color);
+/// Writes bytes to a file.
+void write_file(const std::string& path, const std::string& bytes);
+/// Reads a whole file.
+std::string read_file(const std::string& path);
+
+/// A decoded picture file: size and pixels (RGB).
+Raster read_picture(const std::string& path);
+
+/// A reporter that records everything and answers from its fields.
+class RecordingReporter : public RunReporter {
+public:
+    void write(const std::string& message) override;
+    void set_page_status(const std::string& text) override;
+    void update_thumbnail(const std::string& path) override;
+    bool opens_pages() override { return open_pages; }
+    void finish(const std::string& message) override;
+    bool cancelled() override;
+    bool shows_thumbnails() const override { return show_thumbnails; }
+
+    std::vector<std::string> lines;
+    std::vector<std::string> statuses;
+    std::vector<std::string> finished;
+    /// Sizes of the tiles that the picture area would have shown.
+    std::vector<std::pair<int, int>> thumbnails;
+    bool open_pages = false;
+    bool show_thumbnails = true;
+    /// When set, the picture area fails to read the next tile files this many times.
+    int failing_thumbnails = 0;
+    /// Cancels the run once this many reports (write, status, thumbnail, finish) were made.
+    int cancel_after_reports = -1;
+    bool cancel_now = false;
+
+private:
+    int reports_ = 0;
+};
+
+/// Headless surroundings with a clock that stands still and no viewer.
+RunEnvironment quiet_environment(const std::string& temp_folder);
+
+/// Settings for a run from `input` to `output` at the defaults.
+RunSettings settings_for(const std::string& input, const std::string& output);
+
+}  // namespace mosavo::testing
