@@ -118,6 +118,14 @@ struct CaptionPainter::Face {
         }
     }
 
+    // The font is loaded on first use and a failure kept, so that every caption of a run
+    // without a usable font fails alike without touching the disk again.
+    void prepare(const CaptionFonts& fonts, long long picture_width) {
+        if (!tried) load(fonts);
+        if (!failure.empty()) throw PictureError("font", failure);
+        set_size(picture_width);
+    }
+
     void set_size(long long picture_width) {
         if (picture_width < 10) {
             throw PictureError("value", "Picture width " + std::to_string(picture_width) +
@@ -228,9 +236,7 @@ CaptionBox box_of(const Layout& layout, long long picture_width, double cell_hei
 CaptionBox CaptionPainter::place(const std::string& path, long long picture_width,
                                  double cell_height) {
     Face& face = *face_;
-    if (!face.tried) face.load(fonts_);
-    if (!face.failure.empty()) throw PictureError("font", face.failure);
-    face.set_size(picture_width);
+    face.prepare(fonts_, picture_width);
     return box_of(face.lay_out(caption_text(path)), picture_width, cell_height);
 }
 
@@ -238,9 +244,7 @@ void CaptionPainter::draw(Raster& tile, const std::string& path, long long pictu
                           double cell_height) {
     if (tile.bands < 3) throw PictureError("value", "A caption needs a colour tile");
     Face& face = *face_;
-    if (!face.tried) face.load(fonts_);
-    if (!face.failure.empty()) throw PictureError("font", face.failure);
-    face.set_size(picture_width);
+    face.prepare(fonts_, picture_width);
     const Layout layout = face.lay_out(caption_text(path));
     const CaptionBox box = box_of(layout, picture_width, cell_height);
 
