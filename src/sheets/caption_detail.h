@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sheets/caption.h"
+
+// Pieces of the caption that its tests reach directly; the rest of the program uses caption.h.
+
+namespace mosavo {
+
+/// The code points of a UTF-8 text; each malformed sequence (its longest invalid prefix) becomes
+/// one U+FFFD, so any byte sequence decodes.
+std::u32string decode_utf8(std::string_view text);
+
+/// The caption fonts among the fonts of the given folders only, chosen as find_caption_fonts()
+/// chooses among the installed ones.
+CaptionFonts find_caption_fonts_in(const std::vector<std::string>& folders);
+
+}  // namespace mosavo
