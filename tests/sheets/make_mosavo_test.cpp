@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
+#include "sheets/caption.h"
 #include "support/test_support.h"
 
 namespace mosavo {
@@ -77,7 +79,9 @@ TEST_F(MakeMosavo, LogOfASmallRun) {
 TEST_F(MakeMosavo, ThirteenPicturesWrapTheRowAndMapIt) {
     std::vector<std::string> paths;
     for (int i = 1; i <= 13; ++i) {
-        paths.push_back(in("p" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".jpg"));
+        char name[16];
+        std::snprintf(name, sizeof name, "p%02d.jpg", i);
+        paths.push_back(in(name));
         make_jpeg(paths.back(), 40, 30);
     }
     RecordingReporter reporter = run();
@@ -225,7 +229,11 @@ TEST_F(MakeMosavo, ShufflingHappensOnlyWhenAsked) {
 
     // The real shuffle draws anew every run.
     environment = testing::quiet_environment(temp.path());
-    for (int i = 0; i < 20; ++i) make_jpeg(in("n" + std::to_string(100 + i) + ".jpg"), 40, 30);
+    for (int i = 0; i < 20; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "n%03d.jpg", i);
+        make_jpeg(in(name), 40, 30);
+    }
     settings.documentmap = true;
     run();
     std::string first = read_file(out("mosavo1.txt"));
@@ -321,6 +329,53 @@ TEST_F(MakeMosavo, OpensEachWrittenPageWhenAsked) {
     EXPECT_EQ(opened, (std::vector<std::string>{out("mosavo1.jpg"), out("mosavo2.jpg")}));
     EXPECT_EQ(printed,
               "whoops, couldn't launch file\nno viewer here\nwhoops, couldn't launch file\n");
+}
+
+TEST_F(MakeMosavo, CaptionsFollowTheOverlaySettingAndTheFonts) {
+    make_jpeg(in("a_1.jpg"), 400, 300, {0, 0, 255}, {0, 0, 255});
+    make_jpeg(in("b_2.jpg"), 400, 300, {0, 0, 255}, {0, 0, 255});
+    const CaptionFonts found = find_caption_fonts();
+    ASSERT_FALSE(found.regular.empty()) << "the set-up installs a caption font";
+    struct Case {
+        const char* what;
+        bool overlay;
+        CaptionFonts fonts;
+        bool captioned;
+        int error_pairs;
+    };
+    const Case cases[] = {
+        {"overlay off", false, found, false, 0},
+        {"both fonts", true, found, true, 0},
+        {"bold missing", true, {"/nonexistent/bold.ttf", found.regular}, true, 0},
+        {"both missing", true, {"/nonexistent/bold.ttf", "/nonexistent/regular.ttf"}, false, 2},
+    };
+    for (const Case& c : cases) {
+        TempDir pages;
+        RunSettings run_settings = testing::settings_for(input.path(), pages.path());
+        run_settings.overlay = c.overlay;
+        environment.caption_fonts = c.fonts;
+        RecordingReporter reporter = run(run_settings);
+        int errors = int(std::count_if(reporter.lines.begin(), reporter.lines.end(), [](auto& l) {
+            return l.starts_with("Debug info: font, ");
+        }));
+        EXPECT_EQ(errors, c.error_pairs) << c.what;
+        EXPECT_EQ(reporter.lines.size(), 8u + 2 * c.error_pairs) << c.what;
+        ASSERT_EQ(reporter.finished.size(), 1u) << c.what;
+        Raster page = read_picture(pages / "mosavo1.jpg");
+        if (c.error_pairs > 0) {
+            EXPECT_EQ(page.width, 3300) << c.what << ": no tile placed";
+            continue;
+        }
+        // Red caption pixels along the bottom of the first tile, none in its upper part.
+        int red_bottom = 0, red_top = 0;
+        for (int y = 10; y < 197; ++y)
+            for (int x = 10; x < 260; ++x) {
+                const std::uint8_t* p = page.at(x, y);
+                if (p[0] > 180 && p[2] < 90) (y > 160 ? red_bottom : red_top)++;
+            }
+        EXPECT_EQ(red_bottom > 20, c.captioned) << c.what;
+        EXPECT_EQ(red_top, 0) << c.what;
+    }
 }
 
 }  // namespace
