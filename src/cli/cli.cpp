@@ -76,7 +76,7 @@ std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
     optind = 0;  // getopt keeps state between calls; start afresh every time
     opterr = 0;
     int code;
-    while ((code = getopt_long(argc, argv, "+n:c:b:w:rqh", kOptions, nullptr)) != -1) {
+    while ((code = getopt_long(argc, argv, "n:c:b:w:rqh", kOptions, nullptr)) != -1) {
         switch (code) {
             case 'n':
                 settings.output_filename = optarg;

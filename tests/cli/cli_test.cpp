@@ -1,0 +1,115 @@
+#include "cli/cli.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "support/test_support.h"
+
+namespace mosavo {
+namespace {
+
+using testing::make_jpeg;
+using testing::TempDir;
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Result run_cli(std::vector<std::string> arguments, bool terminal = false) {
+    arguments.insert(arguments.begin(), "mosavo-cli");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::ostringstream out, err;
+    int status = cli_main(static_cast<int>(arguments.size()), argv.data(),
+                          CliStreams{out, err, terminal, nullptr});
+    return {status, out.str(), err.str()};
+}
+
+TEST(Cli, HelpVersionAndUsageErrors) {
+    Result help = run_cli({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: mosavo-cli [OPTIONS] INPUT_DIR OUTPUT_DIR"), std::string::npos);
+    EXPECT_EQ(run_cli({"--version"}).out, "mosavo-cli " MOSAVO_VERSION "\n");
+
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {}, {"one"}, {"a", "b", "c"}, {"--bogus", "a", "b"}, {"a", "b", "-w"}}) {
+        Result result = run_cli(arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_TRUE(result.err.starts_with("mosavo-cli: ")) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST(Cli, ChecksTellEveryProblemAndMakeTheOutputFolder) {
+    TempDir dir;
+    Result result = run_cli(
+        {"-w", "25.5", "-b", "5 px", "-c", "orange", dir / "missing", dir / "new/deeper/out"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err,
+              "mosavo-cli: Invalid input directory...\n"
+              "mosavo-cli: Invalid value for border size...\n"
+              "mosavo-cli: Invalid value for picture width...\n"
+              "mosavo-cli: Invalid border color...\n");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "new/deeper/out"));
+}
+
+TEST(Cli, ARunPrintsItsLogOldestFirstAndWritesThePages) {
+    TempDir input, output;
+    make_jpeg(input / "a.jpg", 400, 300);
+    make_jpeg(input / "b.jpg", 300, 400);
+    Result result = run_cli({"-n", "sheet", "-c", "(0, 0, 0)", "-b", " -2 ", "-w", "+100",
+                             input.path(), output.path(), "--no-maps"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    std::istringstream lines(result.out);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(lines, line);) all.push_back(line);
+    ASSERT_EQ(all.size(), 8u) << result.out;
+    const std::regex prefix("(0[1-9]|1[0-2]):[0-5][0-9]:[0-5][0-9][ap]m: .*");
+    EXPECT_TRUE(std::regex_match(all[0], prefix)) << all[0];
+    EXPECT_TRUE(all[0].ends_with("Building list of pictures..."));
+    EXPECT_EQ(all[2], "");
+    EXPECT_TRUE(all[4].ends_with("Processing a.jpg (1 of 2)"));
+    EXPECT_EQ(all[6], "");
+    EXPECT_TRUE(
+        all[7].ends_with("Done! Created 1 pages from 2 images in 0 seconds, averaging 0.0 "
+                         "seconds per picture.   "));
+    EXPECT_TRUE(std::filesystem::exists(output / "sheet1.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(output / "sheet1.txt"));
+}
+
+TEST(Cli, QuietRunsPrintOnlyErrorsAndABarShowsOnATerminal) {
+    TempDir input, output;
+    make_jpeg(input / "a.jpg", 400, 300);
+    testing::write_file(input / "b.jpg", "text");
+    Result quiet = run_cli({"-q", input.path(), output.path()}, true);
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.err, "Error processing pic " + (input / "b.jpg") +
+                             " cannot identify image file\n"
+                             "Debug info: decode, cannot identify image file\n");
+
+    Result bar = run_cli({input.path(), output.path()}, true);
+    EXPECT_NE(bar.err.find("] 2/2"), std::string::npos) << bar.err;
+    EXPECT_TRUE(bar.err.ends_with("\r\033[K")) << "the bar is gone at the end";
+    EXPECT_EQ(run_cli({input.path(), output.path()}, false).err, "");
+}
+
+TEST(Cli, EmptyNameAndColorTakeTheDefaults) {
+    TempDir input, output;
+    Result result = run_cli({"-n", "", "-c", "", input.path(), output.path()});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("No output filename specified, using \"mosavo\".\n"),
+              std::string::npos);
+    EXPECT_NE(result.out.find("No border color specified, using red.\n"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(output / "mosavo1.jpg"));
+}
+
+}  // namespace
+}  // namespace mosavo
