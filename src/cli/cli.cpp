@@ -36,6 +36,7 @@ constexpr const char* kUsage =
     "  -r, --subdirs       include the photographs of subfolders\n"
     "      --include-odd   keep photographs whose proportions are far from 4:3 and 3:2\n"
     "      --no-maps       write no document maps\n"
+    "  -j, --jobs N        threads that prepare photographs (default: one per core)\n"
     "  -q, --quiet         print no log and no progress bar; errors still go to stderr\n"
     "  -h, --help          show this help\n"
     "      --version       show the version\n"
@@ -49,11 +50,18 @@ struct Arguments {
     RunSettings settings;
     std::string border_text = "5";
     std::string width_text = "250";
+    std::string jobs_text = "0";
+    int jobs = 0;
     bool quiet = false;
     bool help = false;
     bool version = false;
     std::vector<std::string> positional;
 };
+
+// "--width=x" names the option "--width".
+std::string option_name(const std::string& argument) {
+    return argument.substr(0, argument.find('='));
+}
 
 // Returns the usage error, if any.
 std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
@@ -67,6 +75,7 @@ std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
         {"subdirs", no_argument, nullptr, 'r'},
         {"include-odd", no_argument, nullptr, kIncludeOdd},
         {"no-maps", no_argument, nullptr, kNoMaps},
+        {"jobs", required_argument, nullptr, 'j'},
         {"quiet", no_argument, nullptr, 'q'},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, kVersion},
@@ -76,7 +85,7 @@ std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
     optind = 0;  // getopt keeps state between calls; start afresh every time
     opterr = 0;
     int code;
-    while ((code = getopt_long(argc, argv, "n:c:b:w:rqh", kOptions, nullptr)) != -1) {
+    while ((code = getopt_long(argc, argv, ":n:c:b:w:j:rqh", kOptions, nullptr)) != -1) {
         switch (code) {
             case 'n':
                 settings.output_filename = optarg;
@@ -105,6 +114,9 @@ std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
             case kNoMaps:
                 settings.documentmap = false;
                 break;
+            case 'j':
+                arguments.jobs_text = optarg;
+                break;
             case 'q':
                 arguments.quiet = true;
                 break;
@@ -115,9 +127,10 @@ std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
                 arguments.version = true;
                 break;
             case ':':
-                return std::string("option ") + argv[optind - 1] + " needs a value";
+                return "option " + option_name(argv[optind - 1]) + " needs a value";
             default:
-                return std::string("unknown option ") + argv[optind - 1];
+                return "unknown option " + (optopt != 0 ? std::string("-") + char(optopt)
+                                                        : std::string(argv[optind - 1]));
         }
     }
     for (int i = optind; i < argc; ++i) arguments.positional.emplace_back(argv[i]);
@@ -152,6 +165,11 @@ std::vector<std::string> check(Arguments& arguments) {
         failures.emplace_back("Invalid value for picture width...");
     if (!settings.border_color.empty() && !parse_border_color(settings.border_color))
         failures.emplace_back("Invalid border color...");
+    std::optional<std::int64_t> jobs = parse_whole_number(arguments.jobs_text);
+    if (jobs && *jobs >= 0 && *jobs <= 256)
+        arguments.jobs = static_cast<int>(*jobs);
+    else
+        failures.emplace_back("Invalid number of jobs: use 1 to 256, or 0 for one per core");
     return failures;
 }
 
@@ -189,7 +207,9 @@ int cli_main(int argc, char** argv, CliStreams streams) {
         settings.border_color = "red";
         reporter.write("No border color specified, using red.");
     }
-    bool complete = make_mosavo(settings, reporter, RunEnvironment::headless());
+    RunEnvironment environment = RunEnvironment::headless();
+    environment.jobs = arguments.jobs;
+    bool complete = make_mosavo(settings, reporter, environment);
     if (!reporter.finished()) streams.err << "mosavo-cli: the run was stopped\n";
     return complete && reporter.finished() ? 0 : 1;
 }

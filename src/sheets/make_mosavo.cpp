@@ -12,7 +12,7 @@
 #include "sheets/picture_error.h"
 #include "sheets/report_channel.h"
 #include "sheets/run_messages.h"
-#include "sheets/tile_preparation.h"
+#include "sheets/tile_pipeline.h"
 
 namespace mosavo {
 
@@ -89,10 +89,11 @@ bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironme
     page_options.open_file = environment.open_file;
     PageLayout layout(page_options, channel);
 
-    std::optional<CaptionPainter> captions;
-    if (settings.overlay) captions.emplace(environment.caption_fonts);
-    TileRecipe recipe{settings.picture_width, cell, settings.includebad,
-                      captions ? &*captions : nullptr};
+    // Tiles are prepared ahead on every core; the run still deals with them strictly in order.
+    TileRecipe recipe{settings.picture_width, cell, settings.includebad, nullptr};
+    std::optional<CaptionFonts> caption_fonts;
+    if (settings.overlay) caption_fonts = environment.caption_fonts;
+    TilePipeline pipeline(pic_listing, recipe, caption_fonts, environment.jobs);
 
     int skipped_files = 0;
     for (int n = 1; n <= total_pictures; ++n) {
@@ -100,7 +101,7 @@ bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironme
         std::string name = last_component(path);
         channel.write("Processing " + name + " (" + std::to_string(n) + " of " +
                       std::to_string(total_pictures) + ")");
-        PreparedTile prepared = prepare_tile(path, recipe);
+        PreparedTile prepared = pipeline.take_next();
         if (!prepared.failed && !prepared.tile) {
             ++skipped_files;
             channel.write("Skipping " + name + " since it's aspect ratio is " +

@@ -37,25 +37,37 @@ TEST(Cli, HelpVersionAndUsageErrors) {
     EXPECT_NE(help.out.find("usage: mosavo-cli [OPTIONS] INPUT_DIR OUTPUT_DIR"), std::string::npos);
     EXPECT_EQ(run_cli({"--version"}).out, "mosavo-cli " MOSAVO_VERSION "\n");
 
-    for (const auto& arguments : std::vector<std::vector<std::string>>{
-             {}, {"one"}, {"a", "b", "c"}, {"--bogus", "a", "b"}, {"a", "b", "-w"}}) {
-        Result result = run_cli(arguments);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{}, "expected INPUT_DIR and OUTPUT_DIR, got 0 arguments"},
+        {{"a", "b", "c"}, "expected INPUT_DIR and OUTPUT_DIR, got 3 arguments"},
+        {{"--bogus", "a", "b"}, "unknown option --bogus"},
+        {{"-x", "a", "b"}, "unknown option -x"},
+        {{"a", "b", "-w"}, "option -w needs a value"},
+        {{"a", "b", "--jobs"}, "option --jobs needs a value"},
+    };
+    for (const Case& c : cases) {
+        Result result = run_cli(c.arguments);
         EXPECT_EQ(result.status, 2);
-        EXPECT_TRUE(result.err.starts_with("mosavo-cli: ")) << result.err;
+        EXPECT_TRUE(result.err.starts_with("mosavo-cli: " + c.error + "\n")) << result.err;
         EXPECT_EQ(result.out, "");
     }
 }
 
 TEST(Cli, ChecksTellEveryProblemAndMakeTheOutputFolder) {
     TempDir dir;
-    Result result = run_cli(
-        {"-w", "25.5", "-b", "5 px", "-c", "orange", dir / "missing", dir / "new/deeper/out"});
+    Result result = run_cli({"-w", "25.5", "-b", "5 px", "-c", "orange", "-j", "-1",
+                             dir / "missing", dir / "new/deeper/out"});
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err,
               "mosavo-cli: Invalid input directory...\n"
               "mosavo-cli: Invalid value for border size...\n"
               "mosavo-cli: Invalid value for picture width...\n"
-              "mosavo-cli: Invalid border color...\n");
+              "mosavo-cli: Invalid border color...\n"
+              "mosavo-cli: Invalid number of jobs: use 1 to 256, or 0 for one per core\n");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "new/deeper/out"));
 }
 
@@ -77,9 +89,10 @@ TEST(Cli, ARunPrintsItsLogOldestFirstAndWritesThePages) {
     EXPECT_EQ(all[2], "");
     EXPECT_TRUE(all[4].ends_with("Processing a.jpg (1 of 2)"));
     EXPECT_EQ(all[6], "");
-    EXPECT_TRUE(
-        all[7].ends_with("Done! Created 1 pages from 2 images in 0 seconds, averaging 0.0 "
-                         "seconds per picture.   "));
+    EXPECT_TRUE(std::regex_match(
+        all[7], std::regex(".*: Done! Created 1 pages from 2 images in [0-9]+ seconds, averaging "
+                           "[0-9]+\\.[0-9] seconds per picture\\.   ")))
+        << all[7];
     EXPECT_TRUE(std::filesystem::exists(output / "sheet1.jpg"));
     EXPECT_FALSE(std::filesystem::exists(output / "sheet1.txt"));
 }

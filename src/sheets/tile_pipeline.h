@@ -1,0 +1,55 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sheets/caption.h"
+#include "sheets/tile_preparation.h"
+
+namespace mosavo {
+
+/// Prepares the tiles of a run ahead of it on a few worker threads, while the run takes them one
+/// by one in list order. Only a few prepared tiles wait at any time (two per worker), so memory
+/// stays flat however long the list is. Destroying the pipeline stops the workers once they have
+/// finished the picture in hand; they write nothing but tiles in memory.
+class TilePipeline {
+public:
+    /// `recipe.captions` is ignored: each worker draws captions with a painter of its own, made
+    /// from `caption_fonts` when set. `workers` below 1 means one per core.
+    TilePipeline(const std::vector<std::string>& paths, TileRecipe recipe,
+                 std::optional<CaptionFonts> caption_fonts, int workers);
+    ~TilePipeline();
+    TilePipeline(const TilePipeline&) = delete;
+    TilePipeline& operator=(const TilePipeline&) = delete;
+
+    /// The prepared tile of the next picture of the list, waiting for it if need be.
+    PreparedTile take_next();
+
+private:
+    void work();
+
+    const std::vector<std::string>& paths_;
+    TileRecipe recipe_;
+    std::optional<CaptionFonts> caption_fonts_;
+    std::size_t window_;
+
+    std::mutex mutex_;
+    std::condition_variable tile_ready_;
+    std::condition_variable room_free_;
+    std::size_t next_to_claim_ = 0;
+    std::size_t next_to_take_ = 0;
+    std::map<std::size_t, PreparedTile> ready_;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+/// The number of worker threads that `jobs` asks for: itself when positive, else one per core.
+int worker_count(int jobs);
+
+}  // namespace mosavo
