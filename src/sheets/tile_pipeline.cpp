@@ -9,9 +9,9 @@ int worker_count(int jobs) {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-TilePipeline::TilePipeline(const std::vector<std::string>& paths, TileRecipe recipe,
+TilePipeline::TilePipeline(std::vector<std::string> paths, TileRecipe recipe,
                            std::optional<CaptionFonts> caption_fonts, int workers)
-    : paths_(paths), recipe_(recipe), caption_fonts_(std::move(caption_fonts)) {
+    : paths_(std::move(paths)), recipe_(recipe), caption_fonts_(std::move(caption_fonts)) {
     recipe_.captions = nullptr;
     std::size_t count = static_cast<std::size_t>(worker_count(workers));
     count = std::min(count, std::max<std::size_t>(paths_.size(), 1));

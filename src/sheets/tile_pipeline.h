@@ -22,7 +22,7 @@ class TilePipeline {
 public:
     /// `recipe.captions` is ignored: each worker draws captions with a painter of its own, made
     /// from `caption_fonts` when set. `workers` below 1 means one per core.
-    TilePipeline(const std::vector<std::string>& paths, TileRecipe recipe,
+    TilePipeline(std::vector<std::string> paths, TileRecipe recipe,
                  std::optional<CaptionFonts> caption_fonts, int workers);
     ~TilePipeline();
     TilePipeline(const TilePipeline&) = delete;
@@ -34,7 +34,7 @@ public:
 private:
     void work();
 
-    const std::vector<std::string>& paths_;
+    const std::vector<std::string> paths_;
     TileRecipe recipe_;
     std::optional<CaptionFonts> caption_fonts_;
     std::size_t window_;
