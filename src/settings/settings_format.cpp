@@ -105,6 +105,9 @@ int hex_value(char c) {
     return -1;
 }
 
+// Pairs of the letter after a backslash and the byte that it stands for.
+constexpr std::string_view one_byte_escapes = "\\\\''\"\"t\tn\nr\r";
+
 // Undoes the quoting. The text must be closed by the quote that opened it, that quote may
 // appear inside only escaped, and only the escapes that the writer makes are understood.
 std::optional<std::string> unquote(std::string_view argument) {
@@ -122,37 +125,19 @@ std::optional<std::string> unquote(std::string_view argument) {
             continue;
         }
         if (++i == body.size()) return std::nullopt;
-        switch (body[i]) {
-            case '\\':
-                text += '\\';
-                break;
-            case '\'':
-                text += '\'';
-                break;
-            case '"':
-                text += '"';
-                break;
-            case 't':
-                text += '\t';
-                break;
-            case 'n':
-                text += '\n';
-                break;
-            case 'r':
-                text += '\r';
-                break;
-            case 'x': {
-                if (body.size() - i < 3) return std::nullopt;
-                int high = hex_value(body[i + 1]);
-                int low = hex_value(body[i + 2]);
-                if (high < 0 || low < 0) return std::nullopt;
-                text += static_cast<char>(high * 16 + low);
-                i += 2;
-                break;
-            }
-            default:
-                return std::nullopt;
+        char letter = body[i];
+        if (letter == 'x') {
+            if (body.size() - i < 3) return std::nullopt;
+            int high = hex_value(body[i + 1]);
+            int low = hex_value(body[i + 2]);
+            if (high < 0 || low < 0) return std::nullopt;
+            text += static_cast<char>(high * 16 + low);
+            i += 2;
+            continue;
         }
+        std::size_t found = one_byte_escapes.find(letter);
+        if (found == std::string_view::npos || found % 2 != 0) return std::nullopt;
+        text += one_byte_escapes[found + 1];
     }
     return text;
 }
