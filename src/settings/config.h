@@ -47,7 +47,9 @@ inline constexpr std::int64_t default_border_thickness = 5;
 /// were first stored. Keys are never removed.
 class Config {
 public:
+    /// One key and its value.
     using Entry = std::pair<std::string, SettingValue>;
+    /// Walks the pairs in writing order.
     using const_iterator = std::vector<Entry>::const_iterator;
 
     /// Stores the value under the key, replacing an earlier value or adding the key.
