@@ -1,6 +1,8 @@
 # The README's commands. Everything else is CMake's.
 BUILD     ?= build
 TSAN_BUILD = build-tsan
+FUZZ_BUILD = fuzz-build
+FUZZ_SECONDS ?= 60
 JOBS      ?= $(shell nproc)
 
 .PHONY: all deps configure build run test test-tsan bench fuzz clean
@@ -27,5 +29,18 @@ test: build
 bench: build
 	bench/run $(BUILD)
 
+# Fuzzes the settings file reader for FUZZ_SECONDS, starting from files that the writer makes.
+# Inputs that crash or hang it land in $(FUZZ_BUILD)/ as crash-*, timeout-* or oom-*.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DMOSAVO_FUZZ=ON -DMOSAVO_BUILD_GUI=OFF -DBUILD_TESTING=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target settings_fuzz settings_fuzz_seeds
+	mkdir -p $(FUZZ_BUILD)/corpus
+	$(FUZZ_BUILD)/bin/settings_fuzz_seeds $(FUZZ_BUILD)/seeds
+	$(FUZZ_BUILD)/bin/settings_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	  -dict=tests/fuzz/settings.dict -artifact_prefix=$(FUZZ_BUILD)/ \
+	  $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
+
 clean:
-	rm -rf $(BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

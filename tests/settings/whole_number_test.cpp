@@ -17,6 +17,8 @@ TEST(WholeNumber, AcceptsWhatAFormFieldMayHold) {
         {"   ", std::nullopt}, {"+", std::nullopt}, {"+-5", std::nullopt}, {"1e3", std::nullopt},
         {"abc", std::nullopt}, {"25.5", std::nullopt}, {"9223372036854775808", std::nullopt},
         {"-9223372036854775809", std::nullopt}, {"99999999999999999999999", std::nullopt},
+        {"+ 5", std::nullopt}, {"5-", std::nullopt}, {"0x10", std::nullopt},
+        {"1_000", std::nullopt}, {"\xef\xbc\x95", std::nullopt},  // a full-width 5
     };
     for (const Case& c : cases) EXPECT_EQ(parse_whole_number(c.text), c.expected) << '"' << c.text << '"';
 }
