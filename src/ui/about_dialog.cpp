@@ -1,0 +1,112 @@
+#include "ui/about_dialog.h"
+
+#include <exception>
+#include <utility>
+
+#include <wx/bitmap.h>
+#include <wx/button.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+#include "ui/desktop_launch.h"
+#include "ui/program_folder.h"
+
+namespace mosavo {
+
+namespace {
+
+const wxPoint description_position(30, 50);
+const wxSize button_size(70, 30);
+
+const char description[] =
+    "Mosavo takes a directory and subdirectories of pictures and\n"
+    "lays them out in a mosavo that looks purdy when printed from\n"
+    "Photoshop, Irfanview or whatever onto 8.5\" x 11\" paper. \n"
+    "\n"
+    "Terms of use: Mosavo is provided as is, without warranty of any\n"
+    "kind. Use it freely to lay out and print any pictures that you\n"
+    "have the right to print; the pages you make are yours. Mosavo\n"
+    "only reads your pictures: it never changes or sends them.\n"
+    "\n"
+    "Write to us at:\n"
+    "Mosavo Contact Sheets\n"
+    "85 Letterpress Row, Suite 11\n"
+    "Paperton, OR 97000";
+
+// A missing or unreadable logo leaves the box without a picture; wx's own complaint would pop up
+// a message box over the About box, so it is kept quiet.
+wxBitmap read_logo() {
+    wxLogNull quiet;
+    wxImage image(wxString::FromUTF8(current_directory() + "/logo.png"), wxBITMAP_TYPE_ANY);
+    return image.IsOk() ? wxBitmap(image) : wxBitmap();
+}
+
+}  // namespace
+
+const std::string& homepage_address() {
+    static const std::string address = MOSAVO_HOMEPAGE;
+    return address;
+}
+
+ShowAbout::ShowAbout(wxWindow* parent, wxWindowID id, const wxString& title,
+                     AddressOpener open_address)
+    : wxDialog(parent, id, title, wxDefaultPosition, wxSize(400, 250), wxDEFAULT_DIALOG_STYLE),
+      open_address_(open_address ? std::move(open_address) : AddressOpener(open_in_browser)) {
+    auto* panel = new wxPanel(this);
+    auto* layout = new wxBoxSizer(wxVERTICAL);
+
+    wxSize used;
+    wxBitmap logo = read_logo();
+    if (logo.IsOk()) {
+        new wxStaticBitmap(panel, wxID_ANY, logo, wxPoint(0, 0), logo.GetSize());
+        used = logo.GetSize();
+    }
+
+    auto* text = new wxStaticText(panel, wxID_ANY, description, description_position);
+
+    // The panel has no sizer, so its wanted size must cover the logo and the whole text, with
+    // the text's left indent mirrored on its right.
+    wxSize text_size = text->GetBestSize();
+    used.IncTo(
+        wxSize(description_position.x * 2 + text_size.x, description_position.y + text_size.y));
+    panel->SetMinSize(used);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* ok = new wxButton(this, wxID_ANY, "Ok", wxDefaultPosition, button_size);
+    ok->Bind(wxEVT_BUTTON, &ShowAbout::onClose, this);
+    auto* home = new wxButton(this, wxID_ANY, "Homepage", wxDefaultPosition, button_size);
+    home->Bind(wxEVT_BUTTON, &ShowAbout::onHome, this);
+    buttons->Add(ok, 1);
+    buttons->Add(home, 1, wxLEFT, 5);
+
+    layout->Add(panel, 0);
+    layout->Add(buttons, 1, wxALIGN_CENTER | wxTOP | wxBOTTOM, 10);
+    SetSizer(layout);
+    Fit();
+}
+
+void ShowAbout::onClose(wxCommandEvent&) {
+    if (IsModal()) {
+        EndModal(wxID_OK);
+        return;
+    }
+    // Shown without a modal loop: close the same way, leaving the answer where ShowModal would.
+    SetReturnCode(wxID_OK);
+    Hide();
+}
+
+void ShowAbout::onHome(wxCommandEvent&) {
+    // The box stays open. A browser that cannot be started is reported by wx itself.
+    try {
+        open_address_(homepage_address());
+    } catch (const std::exception& error) {
+        wxLogError("Could not open %s: %s", wxString::FromUTF8(homepage_address()),
+                   wxString::FromUTF8(error.what()));
+    }
+}
+
+}  // namespace mosavo
