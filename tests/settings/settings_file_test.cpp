@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <system_error>
@@ -115,14 +116,33 @@ TEST(SettingsFile, OverwritingInPlaceKeepsTheFileAndCutsItToLength) {
 
 // Permission bits do not stop root, so this case can only be shown by another user.
 TEST(SettingsFile, AWritableFileInAReadOnlyFolderIsOverwritten) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write into any folder";
     TempFolder folder;
     fs::path path = folder / "configuration.ini";
     make_file(path, "old");
+    // Permissions do not stop root, so root writes as an ordinary user here.
+    const bool root = ::geteuid() == 0;
+    constexpr uid_t kNobody = 65534;
+    if (root) {
+        ASSERT_EQ(::chown(folder.path().c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    }
     ::chmod(folder.path().c_str(), 0555);
-    write_settings_file(path, sample_config());
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(2);
+        try {
+            write_settings_file(path, sample_config());
+            ::_exit(0);
+        } catch (...) {
+            ::_exit(1);
+        }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
     ::chmod(folder.path().c_str(), 0755);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(read_settings_file(path), sample_config());
+    EXPECT_EQ(entries_in(folder.path()), 1u);
 }
 
 }  // namespace
