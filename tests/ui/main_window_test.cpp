@@ -232,6 +232,8 @@ TEST_F(MainWindowTest, CloseStoresTheFormAsTheFileKeepsIt) {
 TEST_F(MainWindowTest, IconFromTheWorkingFolder) {
     testing::TempDir with_icon;
     testing::TempDir without_icon;
+    testing::TempDir damaged_icon;
+    testing::write_file(damaged_icon / "icon.ico", std::string("\0\0\1\0\1\0garbage", 14));
     wxImage picture(32, 32);
     picture.SetRGB(wxRect(0, 0, 32, 32), 200, 40, 40);
     ASSERT_TRUE(picture.SaveFile(wxString(with_icon / "icon.ico"), wxBITMAP_TYPE_ICO));
@@ -244,7 +246,8 @@ TEST_F(MainWindowTest, IconFromTheWorkingFolder) {
         std::string printed;
     };
     for (const Case& c : {Case{with_icon.path(), true, ""},
-                          Case{without_icon.path(), false, "Error setting icon\n"}}) {
+                          Case{without_icon.path(), false, "Error setting icon\n"},
+                          Case{damaged_icon.path(), false, "Error setting icon\n"}}) {
         ASSERT_EQ(chdir(c.folder.c_str()), 0);
         ::testing::internal::CaptureStdout();
         MainWindow* window = Open();
