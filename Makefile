@@ -20,8 +20,9 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The program finds its icon in the folder it is started from. It always ends with status 1.
 run: build
-	$(BUILD)/bin/mosavo-cli --help
+	cd $(BUILD)/bin && { ./mosavo; status=$$?; [ $$status -eq 1 ] || exit $$status; }
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -1,13 +1,33 @@
+// The desktop program's entry: find the program's folder, start the log, show the main window.
+
 #include <wx/app.h>
-#include <wx/frame.h>
+#include <wx/image.h>
+
+#include "ui/log_channel.h"
+#include "ui/main_window.h"
+#include "ui/program_folder.h"
+
+namespace mosavo {
 
 class MosavoApp : public wxApp {
 public:
+    // Not wxApp::OnInit(): the program takes no command-line options.
     bool OnInit() override {
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "Mosavo");
-        frame->Show();
+        // The window icon is an ICO file and run windows show JPEG tiles.
+        wxInitAllImageHandlers();
+        auto* window = new MainWindow;
+        window->Show();
         return true;
     }
 };
 
-wxIMPLEMENT_APP(MosavoApp);
+}  // namespace mosavo
+
+wxIMPLEMENT_APP_NO_MAIN(mosavo::MosavoApp);
+
+int main(int argc, char** argv) {
+    mosavo::set_current_directory_from(argc > 0 ? argv[0] : "");
+    mosavo::msgQueue();
+    mosavo::output();
+    return wxEntry(argc, argv);
+}

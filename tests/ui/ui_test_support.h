@@ -16,6 +16,9 @@ class GTestModalHook;
 
 /// Reports unmet dialog expectations as test failures.
 class GTestModalHook : public wxTestingModalHook {
+public:
+    using wxTestingModalHook::wxTestingModalHook;
+
 protected:
     void ReportFailure(const wxString& message) override { ADD_FAILURE() << message.utf8_string(); }
 };

@@ -1,0 +1,197 @@
+#include "ui/main_window.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/filefn.h>
+#include <wx/iconbndl.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+#include "settings/shell_folders.h"
+#include "ui/settings_exchange.h"
+#include "ui/wx_text.h"
+
+namespace mosavo {
+
+namespace {
+
+constexpr int long_field_width = 150;
+constexpr int short_field_width = 50;
+// Looked up in the working folder.
+constexpr const char* icon_file = "icon.ico";
+
+wxString window_title() {
+    return "Mosavo! v" + to_wx(program_version);
+}
+
+wxStaticText* add_label(wxFlexGridSizer* grid, wxWindow* parent, const char* text) {
+    auto* label = new wxStaticText(parent, wxID_ANY, text);
+    grid->Add(label, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+    return label;
+}
+
+wxTextCtrl* new_field(wxWindow* parent, int width) {
+    return new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(width, -1));
+}
+
+// A field that takes the column's width but keeps its own height: the buttons beside it are
+// taller than a text field under GTK, and stretched fields would differ in height from row to row.
+wxSizer* across(wxWindow* field) {
+    auto* cell = new wxBoxSizer(wxHORIZONTAL);
+    cell->Add(field, 1, wxALIGN_CENTER_VERTICAL);
+    return cell;
+}
+
+// A control followed by a short note, as one cell of the form.
+wxFlexGridSizer* with_note(wxWindow* parent, wxWindow* control, const char* note) {
+    auto* cell = new wxFlexGridSizer(2, 0, 5);
+    cell->Add(control);
+    cell->Add(new wxStaticText(parent, wxID_ANY, note), 0, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+    return cell;
+}
+
+void add_empty_cell(wxFlexGridSizer* grid) {
+    grid->Add(0, 0);
+}
+
+}  // namespace
+
+void end_now(int status) {
+    // Ending at once skips the usual flush of the output buffers at exit.
+    std::fflush(stdout);
+    std::_Exit(status);
+}
+
+MainWindow::MainWindow()
+    : wxFrame(nullptr, wxID_ANY, window_title(), wxDefaultPosition, wxSize(450, 345),
+              wxDEFAULT_FRAME_STYLE),
+      end_process(end_now) {
+    Bind(wxEVT_CLOSE_WINDOW, &MainWindow::OnClose, this);
+    build_form();
+    build_menus();
+    statusbar = CreateStatusBar(1);
+    set_icon();
+    SetMinSize(wxSize(400, 310));
+    Fit();
+
+    ShellFolders folders = read_shell_folders();
+    config = default_config(folders.desktop, folders.pictures);
+    persistent_config_load(*this);
+    updateGuiMain(*this);
+}
+
+void MainWindow::build_form() {
+    auto* panel = new wxPanel(this, wxID_ANY);
+
+    input = new_field(panel, long_field_width);
+    output = new_field(panel, long_field_width);
+    filename = new_field(panel, long_field_width);
+    color = new_field(panel, long_field_width);
+    thickness = new_field(panel, short_field_width);
+    width = new_field(panel, short_field_width);
+    overlay = new wxCheckBox(panel, wxID_ANY, "(print the filename on the pic?)");
+    randomize = new wxCheckBox(panel, wxID_ANY, wxEmptyString);
+    browse1 = new wxButton(panel, wxID_ANY, "browse");
+    browse2 = new wxButton(panel, wxID_ANY, "browse");
+    color_chooser = new wxButton(panel, wxID_ANY, "choose");
+    startbutton = new wxButton(panel, wxID_ANY, "Start");
+
+    auto* labelsizer = new wxFlexGridSizer(3, 5, 5);
+    labelsizer->AddGrowableCol(1);
+    add_label(labelsizer, panel, "Input Directory: ");
+    labelsizer->Add(across(input), 0, wxEXPAND);
+    labelsizer->Add(browse1, 0, wxEXPAND);
+    add_label(labelsizer, panel, "Output Directory: ");
+    labelsizer->Add(across(output), 0, wxEXPAND);
+    labelsizer->Add(browse2, 0, wxEXPAND);
+    add_label(labelsizer, panel, "Output Filename: ");
+    labelsizer->Add(across(filename), 0, wxEXPAND);
+    add_empty_cell(labelsizer);
+    add_label(labelsizer, panel, "Border color: ");
+    labelsizer->Add(across(color), 0, wxEXPAND);
+    labelsizer->Add(color_chooser, 0, wxEXPAND);
+    add_label(labelsizer, panel, "Border thickness: ");
+    labelsizer->Add(with_note(panel, thickness, "(in pixels, recommend 5 or so)"), 0, wxEXPAND);
+    add_empty_cell(labelsizer);
+    add_label(labelsizer, panel, "Picture width: ");
+    labelsizer->Add(with_note(panel, width, "(in pixels, recommend 250 or so)"), 0, wxEXPAND);
+    add_empty_cell(labelsizer);
+    add_label(labelsizer, panel, "Overlay filename? ");
+    labelsizer->Add(with_note(panel, overlay, ""), 0, wxEXPAND);
+    add_empty_cell(labelsizer);
+    add_label(labelsizer, panel, "Randomize? ");
+    labelsizer->Add(with_note(panel, randomize, ""), 0, wxEXPAND);
+    add_empty_cell(labelsizer);
+
+    auto* buttonsizer = new wxFlexGridSizer(1, 5, 5);
+    buttonsizer->AddGrowableCol(0);
+    buttonsizer->Add(startbutton);
+
+    auto* mainsizer = new wxBoxSizer(wxVERTICAL);
+    mainsizer->Add(5, 5);
+    mainsizer->Add(labelsizer, 0, wxEXPAND | wxALL, 10);
+    mainsizer->Add(10, 10);
+    mainsizer->Add(buttonsizer, 0, wxALIGN_CENTER | wxALL, 5);
+    mainsizer->Add(10, 10);
+    panel->SetSizer(mainsizer);
+    // Through a sizer of its own the frame knows the form's size, so that fitting the frame and
+    // its minimum size take the form's needs into account.
+    auto* framesizer = new wxBoxSizer(wxVERTICAL);
+    framesizer->Add(panel, 1, wxEXPAND);
+    SetSizer(framesizer);
+
+    browse1->Bind(wxEVT_BUTTON, &MainWindow::OnInputBrowse, this);
+    browse2->Bind(wxEVT_BUTTON, &MainWindow::OnOutputBrowse, this);
+    color_chooser->Bind(wxEVT_BUTTON, &MainWindow::OnColorChoose, this);
+    startbutton->Bind(wxEVT_BUTTON, &MainWindow::OnStart, this);
+}
+
+void MainWindow::build_menus() {
+    auto* file = new wxMenu;
+    file->Append(menu_id::quit, "&Quit");
+    prefs = new wxMenu;
+    prefs->AppendCheckItem(menu_id::subdirs, "Include subdirectories");
+    prefs->AppendCheckItem(menu_id::includebad, "Include odd-sized pics");
+    prefs->AppendCheckItem(menu_id::documentmap, "Create text files");
+    auto* help = new wxMenu;
+    help->Append(menu_id::about, "About");
+
+    auto* bar = new wxMenuBar;
+    bar->Append(file, "&File");
+    bar->Append(prefs, "&Preferences");
+    bar->Append(help, "&Help");
+    SetMenuBar(bar);
+
+    Bind(wxEVT_MENU, &MainWindow::OnQuit, this, menu_id::quit);
+    Bind(wxEVT_MENU, &MainWindow::OnPrefsSubdirs, this, menu_id::subdirs);
+    Bind(wxEVT_MENU, &MainWindow::OnPrefsAspectRatio, this, menu_id::includebad);
+    Bind(wxEVT_MENU, &MainWindow::OnPrefsDocumentSummary, this, menu_id::documentmap);
+    Bind(wxEVT_MENU, &MainWindow::OnAbout, this, menu_id::about);
+}
+
+void MainWindow::set_icon() {
+    wxIconBundle icons;
+    // The bundle asserts on a file that it cannot open.
+    if (wxFileExists(icon_file)) {
+        // A missing icon is reported below in one line, not in a wx error box.
+        wxLogNull quiet;
+        // Every size in the file, so that the desktop can pick the one it shows best.
+        icons.AddIcon(icon_file, wxBITMAP_TYPE_ICO);
+    }
+    if (icons.IsEmpty()) {
+        std::puts("Error setting icon");
+        std::fflush(stdout);
+        return;
+    }
+    SetIcons(icons);
+}
+
+}  // namespace mosavo

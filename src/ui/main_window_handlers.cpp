@@ -1,0 +1,80 @@
+// The choosers, the menus and closing the window.
+
+#include <cstdio>
+#include <string>
+
+#include <wx/colordlg.h>
+#include <wx/dirdlg.h>
+#include <wx/textctrl.h>
+
+#include "ui/main_window.h"
+#include "ui/settings_exchange.h"
+#include "ui/wx_text.h"
+
+namespace mosavo {
+
+namespace {
+
+// The chooser opens at the folder saved in the settings: a path typed into the field counts
+// only once Start or closing has stored it.
+void choose_folder(const Config& config, std::string_view name, const char* message, long style,
+                   wxTextCtrl* field) {
+    wxDirDialog chooser(nullptr, message, to_wx(config.text(name)), style);
+    if (chooser.ShowModal() == wxID_OK) field->SetValue(chooser.GetPath());
+}
+
+}  // namespace
+
+std::string color_field_text(unsigned char red, unsigned char green, unsigned char blue) {
+    char text[32];
+    std::snprintf(text, sizeof text, "(%d, %d, %d)", red, green, blue);
+    return text;
+}
+
+void MainWindow::OnInputBrowse(wxCommandEvent&) {
+    // A chooser offers to make a new folder unless the folder must exist already; a new folder
+    // holds no pictures.
+    choose_folder(config, key::input_directory, "Choose a folder with your images...",
+                  wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST, input);
+}
+
+void MainWindow::OnOutputBrowse(wxCommandEvent&) {
+    choose_folder(config, key::output_directory,
+                  "Choose a folder that will hold the output files...",
+                  wxDD_DEFAULT_STYLE | wxDD_NEW_DIR_BUTTON, output);
+}
+
+void MainWindow::OnColorChoose(wxCommandEvent&) {
+    wxColourData data;
+    data.SetChooseFull(true);
+    wxColourDialog chooser(nullptr, &data);
+    if (chooser.ShowModal() != wxID_OK) return;
+    const wxColour chosen = chooser.GetColourData().GetColour();
+    color->SetValue(color_field_text(chosen.Red(), chosen.Green(), chosen.Blue()));
+}
+
+void MainWindow::OnAbout(wxCommandEvent&) {}
+
+void MainWindow::OnQuit(wxCommandEvent&) {
+    Close();
+}
+
+void MainWindow::OnClose(wxCloseEvent&) {
+    try {
+        persistent_config_write(*this);
+    } catch (...) {
+        // Closing must end the program whatever happened to the settings.
+        std::puts("Could not save the settings");
+    }
+    if (end_process)
+        end_process(1);
+    else
+        end_now(1);
+}
+
+// The check marks are read when Start is pressed and when the window closes.
+void MainWindow::OnPrefsSubdirs(wxCommandEvent&) {}
+void MainWindow::OnPrefsAspectRatio(wxCommandEvent&) {}
+void MainWindow::OnPrefsDocumentSummary(wxCommandEvent&) {}
+
+}  // namespace mosavo

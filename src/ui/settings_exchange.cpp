@@ -1,0 +1,98 @@
+#include "ui/settings_exchange.h"
+
+#include <optional>
+#include <string>
+
+#include <wx/checkbox.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+
+#include "settings/settings_store.h"
+#include "settings/whole_number.h"
+#include "ui/main_window.h"
+#include "ui/program_folder.h"
+#include "ui/wx_text.h"
+
+namespace mosavo {
+
+namespace {
+
+std::filesystem::path settings_path() {
+    return settings_file_path(current_directory());
+}
+
+void show_text(wxTextCtrl* field, const Config& config, std::string_view name) {
+    // ChangeValue: filling the form is not an edit by the user.
+    field->ChangeValue(to_wx(config.text(name)));
+}
+
+std::string field_text(const wxTextCtrl* field) {
+    return from_wx(field->GetValue());
+}
+
+// A size as Start wants it: a number when the field holds one, else the text for the check to
+// report.
+SettingValue size_value(const wxTextCtrl* field) {
+    std::string text = field_text(field);
+    if (std::optional<std::int64_t> number = parse_whole_number(text)) return *number;
+    return text;
+}
+
+// The fields and Preferences items are stored alike at Start and at close.
+void copy_common(MainWindow& window) {
+    Config& config = window.config;
+    config.set(key::input_directory, field_text(window.input));
+    config.set(key::output_directory, field_text(window.output));
+    config.set(key::output_filename, field_text(window.filename));
+    config.set(key::border_color, field_text(window.color));
+    config.set(key::subdirs, window.prefs->IsChecked(menu_id::subdirs));
+    config.set(key::includebad, window.prefs->IsChecked(menu_id::includebad));
+    config.set(key::documentmap, window.prefs->IsChecked(menu_id::documentmap));
+}
+
+}  // namespace
+
+void persistent_config_load(MainWindow& window) {
+    persistent_config_load(window.config, settings_path());
+}
+
+void updateGuiMain(MainWindow& window) {
+    const Config& config = window.config;
+    show_text(window.input, config, key::input_directory);
+    show_text(window.output, config, key::output_directory);
+    show_text(window.filename, config, key::output_filename);
+    show_text(window.color, config, key::border_color);
+    show_text(window.thickness, config, key::border_thickness);
+    show_text(window.width, config, key::picture_width);
+    window.randomize->SetValue(config.flag(key::randomize));
+    window.overlay->SetValue(config.flag(key::overlay));
+    window.prefs->Check(menu_id::subdirs, config.flag(key::subdirs));
+    window.prefs->Check(menu_id::includebad, config.flag(key::includebad));
+    window.prefs->Check(menu_id::documentmap, config.flag(key::documentmap));
+}
+
+void updateConfigFile(MainWindow& window) {
+    copy_common(window);
+    Config& config = window.config;
+    config.set(key::border_thickness, size_value(window.thickness));
+    config.set(key::picture_width, size_value(window.width));
+    config.set(key::randomize, std::string(window.randomize->GetValue() ? "True" : "False"));
+    config.set(key::overlay, std::string(window.overlay->GetValue() ? "True" : "False"));
+}
+
+void persistent_config_write(MainWindow& window) {
+    copy_common(window);
+    Config& config = window.config;
+    config.set(key::border_thickness, field_text(window.thickness));
+    config.set(key::picture_width, field_text(window.width));
+    config.set(key::randomize, window.randomize->GetValue());
+    config.set(key::overlay, window.overlay->GetValue());
+    save_settings(settings_path(), config);
+}
+
+void updateGuiChild(const Config& config, wxCheckBox& showpics, wxCheckBox& showdir) {
+    showpics.SetValue(config.flag(key::showpics));
+    showdir.SetValue(config.flag(key::showdir));
+}
+
+}  // namespace mosavo

@@ -1,0 +1,32 @@
+#pragma once
+
+// The settings map and the windows' controls: which control shows which setting, and in which
+// kind each setting is stored at start-up, at Start and at close.
+
+class wxCheckBox;
+
+namespace mosavo {
+
+class Config;
+class MainWindow;
+
+/// Merges the settings file in the program's folder over the window's settings. A file that
+/// cannot be read changes nothing and is not reported.
+void persistent_config_load(MainWindow& window);
+
+/// Fills the form, its two check boxes and the Preferences check items from the settings.
+void updateGuiMain(MainWindow& window);
+
+/// Copies the form into the settings at Start: the two sizes as whole numbers when they read as
+/// one (else the field's text), randomize and overlay as the texts "True" or "False", the
+/// Preferences items as booleans.
+void updateConfigFile(MainWindow& window);
+
+/// Copies the form into the settings as the settings file keeps them (the sizes as the fields'
+/// texts, every check mark as a boolean) and writes the settings file.
+void persistent_config_write(MainWindow& window);
+
+/// Sets a run window's two check boxes from the settings showpics and showdir.
+void updateGuiChild(const Config& config, wxCheckBox& showpics, wxCheckBox& showdir);
+
+}  // namespace mosavo

@@ -1,0 +1,225 @@
+// Start: the checks of the form, their "Whoops!" box, the defaults of a run, and Cancel.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <wx/checkbox.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+
+#include "main_window_fixture.h"
+
+namespace mosavo {
+namespace {
+
+using testing::MainWindowTest;
+using testing::TakeQueued;
+
+class StartTest : public MainWindowTest {
+protected:
+    MainWindow* OpenReady() {
+        MainWindow* window = Open();
+        window->SetStatusText("before", 0);
+        return window;
+    }
+
+    // Presses Start on a form that the checks turn down; gives the box's text.
+    std::string Refused(MainWindow* window) {
+        const wxString status = window->GetStatusBar()->GetStatusText(0);
+        testing::SeenMessageBox seen;
+        wxTEST_DIALOG(testing::Click(window->startbutton), testing::ExpectMessageBox(seen));
+        EXPECT_EQ(seen.caption, "Whoops!");
+        EXPECT_EQ(seen.icon, wxICON_EXCLAMATION);
+        EXPECT_EQ(window->startbutton->GetLabel(), "Start");
+        EXPECT_EQ(window->GetStatusBar()->GetStatusText(0), status);
+        EXPECT_EQ(TakeQueued(), std::vector<std::string>{"@CLEAR@"});
+        return seen.message;
+    }
+
+    // Presses Start on a form that passes, then Cancel to be ready again.
+    void Accepted(MainWindow* window) {
+        testing::Click(window->startbutton);
+        EXPECT_EQ(window->startbutton->GetLabel(), "Cancel");
+        testing::Click(window->startbutton);
+        EXPECT_EQ(window->startbutton->GetLabel(), "Start");
+        TakeQueued();
+    }
+};
+
+TEST_F(StartTest, LastFailingCheckWins) {
+    const std::string missing = home / "missing";
+    const std::string blocked = home / "file/below";  // a folder inside a plain file
+    testing::write_file(home / "file", "");
+    struct Case {
+        std::string input, output, thickness, width, color;
+        std::string message;
+    };
+    const std::string in = pictures(), out = desktop();
+    const Case cases[] = {
+        {"", out, "5", "250", "red", "Invalid input directory..."},
+        {missing, out, "5", "250", "red", "Invalid input directory..."},
+        {in, "", "5", "250", "red", "Invalid output directory..."},
+        {in, blocked, "5", "250", "red", "Invalid output directory..."},
+        {in, out, "5.0", "250", "red", "Invalid value for border size..."},
+        {in, out, "5", "25.5", "red", "Invalid value for picture width..."},
+        {in, out, "5", "250", "reddish", "Invalid border color..."},
+        {in, out, "5", "250", "(256, 0, 0)", "Invalid border color..."},
+        {missing, blocked, "5", "250", "red", "Invalid output directory..."},
+        {missing, out, "5", "", "red", "Invalid value for picture width..."},
+        {in, out, "x", "y", "red", "Invalid value for picture width..."},
+        {missing, out, "x", "250", "pink", "Invalid border color..."},
+        {"", "", "", "", "Red", "Invalid border color..."},
+    };
+    MainWindow* window = OpenReady();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message + " for " + c.input + " | " + c.output + " | " + c.thickness +
+                     " | " + c.width + " | " + c.color);
+        window->input->ChangeValue(c.input);
+        window->output->ChangeValue(c.output);
+        window->thickness->ChangeValue(c.thickness);
+        window->width->ChangeValue(c.width);
+        window->color->ChangeValue(c.color);
+        EXPECT_EQ(Refused(window), c.message + "    ");
+    }
+}
+
+TEST_F(StartTest, WholeNumbers) {
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> number;
+    };
+    const Case cases[] = {
+        {"5", 5},
+        {" 5 ", 5},
+        {"+5", 5},
+        {"-5", -5},
+        {"0", 0},
+        {"007", 7},
+        {"\t12\t", 12},
+        {"5.0", std::nullopt},
+        {"5 px", {}},
+        {"2 5", {}},
+        {"", {}},
+        {"1e3", {}},
+        {"+", {}},
+        {"--5", {}},
+        {"\xef\xbc\x95", {}},  // a full-width digit five
+    };
+    MainWindow* window = OpenReady();
+    struct Field {
+        wxTextCtrl* field;
+        std::string_view key;
+        const char* message;
+    };
+    for (const Field& f :
+         {Field{window->thickness, key::border_thickness, "Invalid value for border size...    "},
+          Field{window->width, key::picture_width, "Invalid value for picture width...    "}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(f.key) + " \"" + c.text + "\"");
+            f.field->ChangeValue(wxString::FromUTF8(c.text));
+            if (c.number) {
+                Accepted(window);
+                EXPECT_EQ(*window->config.find(f.key), SettingValue(*c.number));
+            } else {
+                EXPECT_EQ(Refused(window), f.message);
+                EXPECT_EQ(window->config.text(f.key), c.text);
+            }
+        }
+        f.field->ChangeValue("5");
+    }
+}
+
+TEST_F(StartTest, MissingOutputFolderIsMadeEvenWhenAnotherCheckFails) {
+    MainWindow* window = OpenReady();
+    const std::string output = home / "sheets/2024/june";
+    window->input->ChangeValue(home / "missing");
+    window->output->ChangeValue(output);
+    EXPECT_EQ(Refused(window), "Invalid input directory...    ");
+    EXPECT_TRUE(std::filesystem::is_directory(output));
+
+    const std::string another = home / "more/sheets";
+    window->input->ChangeValue(pictures());
+    window->output->ChangeValue(another);
+    Accepted(window);
+    EXPECT_TRUE(std::filesystem::is_directory(another));
+}
+
+TEST_F(StartTest, EmptyNameAndColourTakeDefaults) {
+    MainWindow* window = OpenReady();
+    window->filename->ChangeValue("");
+    window->color->ChangeValue("");
+    window->randomize->SetValue(true);
+    window->prefs->Check(menu_id::subdirs, true);
+    testing::Click(window->startbutton);
+
+    EXPECT_EQ(window->startbutton->GetLabel(), "Cancel");
+    EXPECT_EQ(window->GetStatusBar()->GetStatusText(0), "Press cancel to stop processing");
+    // The defaults reach the settings only.
+    EXPECT_EQ(window->filename->GetValue(), "");
+    EXPECT_EQ(window->color->GetValue(), "");
+    const Config& config = window->config;
+    EXPECT_EQ(*config.find(key::output_filename), SettingValue(std::string("mosavo")));
+    EXPECT_EQ(*config.find(key::border_color), SettingValue(std::string("red")));
+    // The kinds that a run takes its settings in.
+    EXPECT_EQ(*config.find(key::picture_width), SettingValue(std::int64_t{250}));
+    EXPECT_EQ(*config.find(key::border_thickness), SettingValue(std::int64_t{5}));
+    EXPECT_EQ(*config.find(key::randomize), SettingValue(std::string("True")));
+    EXPECT_EQ(*config.find(key::overlay), SettingValue(std::string("False")));
+    EXPECT_EQ(*config.find(key::subdirs), SettingValue(true));
+    EXPECT_EQ(*config.find(key::documentmap), SettingValue(true));
+
+    std::vector<std::string> queued = TakeQueued();
+    ASSERT_EQ(queued.size(), 3u);
+    EXPECT_EQ(queued[0], "@CLEAR@");
+    EXPECT_EQ(queued[1].substr(12), "No output filename specified, using \"mosavo\". \n");
+    EXPECT_EQ(queued[2].substr(12), "No border color specified, using red. \n");
+}
+
+TEST_F(StartTest, OnlyOneDefaultLineWhenOnlyTheNameIsEmpty) {
+    MainWindow* window = OpenReady();
+    window->filename->ChangeValue("");
+    testing::Click(window->startbutton);
+    std::vector<std::string> queued = TakeQueued();
+    ASSERT_EQ(queued.size(), 2u);
+    EXPECT_EQ(queued[1].substr(12), "No output filename specified, using \"mosavo\". \n");
+    EXPECT_EQ(window->config.text(key::border_color), "red");
+}
+
+// A main window whose accepted Start opens a plain frame as the run's window.
+class WindowWithRuns : public MainWindow {
+public:
+    int opened = 0;
+
+protected:
+    wxFrame* open_child() override {
+        ++opened;
+        return new wxFrame(this, wxID_ANY, "run");
+    }
+};
+
+TEST_F(StartTest, CancelClosesTheRunWindow) {
+    auto* window = Open<WindowWithRuns>();
+    testing::Click(window->startbutton);
+    ASSERT_EQ(window->opened, 1);
+    wxWeakRef<wxFrame> run = window->child;
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(run->IsShown());
+
+    testing::Click(window->startbutton);
+    EXPECT_EQ(window->startbutton->GetLabel(), "Start");
+    EXPECT_EQ(window->GetStatusBar()->GetStatusText(0), "");
+    EXPECT_TRUE(testing::PumpUntil([&] { return !run; }));
+
+    // A run window that went by itself leaves Cancel nothing to close.
+    testing::Click(window->startbutton);
+    ASSERT_TRUE(window->child);
+    window->child->Destroy();
+    EXPECT_TRUE(testing::PumpUntil([&] { return !window->child; }));
+    testing::Click(window->startbutton);
+    EXPECT_EQ(window->startbutton->GetLabel(), "Start");
+    EXPECT_EQ(window->opened, 2);
+}
+
+}  // namespace
+}  // namespace mosavo
