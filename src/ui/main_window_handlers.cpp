@@ -8,6 +8,8 @@
 #include <wx/textctrl.h>
 
 #include "ui/main_window.h"
+
+#include "ui/about_dialog.h"
 #include "ui/settings_exchange.h"
 #include "ui/wx_text.h"
 
@@ -53,7 +55,11 @@ void MainWindow::OnColorChoose(wxCommandEvent&) {
     color->SetValue(color_field_text(chosen.Red(), chosen.Green(), chosen.Blue()));
 }
 
-void MainWindow::OnAbout(wxCommandEvent&) {}
+void MainWindow::OnAbout(wxCommandEvent&) {
+    auto* about = new ShowAbout(nullptr, wxID_ANY, wxEmptyString);
+    about->ShowModal();
+    about->Destroy();
+}
 
 void MainWindow::OnQuit(wxCommandEvent&) {
     Close();

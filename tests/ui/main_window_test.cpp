@@ -19,6 +19,7 @@
 #include "main_window_fixture.h"
 #include "settings/settings_file.h"
 #include "settings/settings_store.h"
+#include "ui/about_dialog.h"
 #include "ui/wx_text.h"
 
 namespace mosavo {
@@ -82,6 +83,14 @@ TEST_F(MainWindowTest, MenusHaveTheirFixedIds) {
         EXPECT_EQ(found->GetItemLabel(), item.text);
         EXPECT_EQ(found->GetKind(), item.kind) << item.text;
     }
+}
+
+TEST_F(MainWindowTest, HelpAboutShowsTheAboutBox) {
+    MainWindow* window = Open();
+    wxCommandEvent event(wxEVT_MENU, menu_id::about);
+    wxTEST_DIALOG(window->ProcessWindowEvent(event), wxExpectDismissableModal<ShowAbout>(wxID_OK));
+    testing::Pump(20);
+    EXPECT_EQ(testing::UnexpectedDialogs(), 0);
 }
 
 TEST_F(MainWindowTest, LabelsLineUpAndFieldsGrowWithTheWindow) {
