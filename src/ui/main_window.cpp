@@ -1,4 +1,5 @@
 #include "ui/main_window.h"
+#include "ui/desktop_launch.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,7 +74,8 @@ void end_now(int status) {
 MainWindow::MainWindow()
     : wxFrame(nullptr, wxID_ANY, window_title(), wxDefaultPosition, wxSize(450, 345),
               wxDEFAULT_FRAME_STYLE),
-      end_process(end_now) {
+      end_process(end_now),
+      open_folder(open_in_desktop) {
     Bind(wxEVT_CLOSE_WINDOW, &MainWindow::OnClose, this);
     build_form();
     build_menus();

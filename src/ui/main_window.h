@@ -8,6 +8,7 @@
 #include <wx/weakref.h>
 
 #include "settings/config.h"
+#include "sheets/run_settings.h"
 
 class wxButton;
 class wxCheckBox;
@@ -75,6 +76,10 @@ public:
 
     /// Ends the process with the given status once the settings are saved. Tests replace it.
     std::function<void(int status)> end_process;
+    /// What runs take from their surroundings: real pauses, the fonts, the temporary folder.
+    RunEnvironment run_environment = RunEnvironment::desktop();
+    /// Opens the output folder with the desktop's file manager after a run. Tests replace it.
+    std::function<bool(const std::string& folder)> open_folder;
 
     /// Start pressed: checks the form and opens a run's window; Cancel pressed: closes it.
     void OnStart(wxCommandEvent& event);

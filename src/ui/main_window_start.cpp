@@ -11,6 +11,7 @@
 
 #include "settings/config.h"
 #include "sheets/border_color.h"
+#include "ui/child_window.h"
 #include "ui/log_channel.h"
 #include "ui/main_window.h"
 #include "ui/settings_exchange.h"
@@ -109,8 +110,7 @@ void MainWindow::cancel_run() {
 }
 
 wxFrame* MainWindow::open_child() {
-    // The progress window is not part of this program yet: the accepted form waits here.
-    return nullptr;
+    return new ChildWindow(*this);
 }
 
 }  // namespace mosavo

@@ -13,6 +13,7 @@
 #include <wx/frame.h>
 
 #include "support/test_support.h"
+#include "ui/child_window.h"
 #include "ui/log_channel.h"
 #include "ui/main_window.h"
 #include "ui/program_folder.h"
@@ -67,6 +68,8 @@ protected:
     ~MainWindowTest() override {
         for (wxFrame* window : windows_) window->Destroy();
         PumpUntil([] { return wxTopLevelWindows.empty(); }, 2000);
+        // Cancelled runs end at their next report; none may outlive the folders it works in.
+        EXPECT_TRUE(PumpUntil([] { return runner::running() == 0; }, 10000));
         set_current_directory(old_program_folder_);
         TakeQueued();
     }
@@ -76,6 +79,13 @@ protected:
     Window* Open() {
         auto* window = new Window;
         window->end_process = [this](int status) { exit_statuses.push_back(status); };
+        // Runs pause as in the program, open nothing, and hand tiles over in a folder of ours.
+        window->run_environment.open_file = nullptr;
+        window->run_environment.temp_folder = scratch.path();
+        window->open_folder = [this](const std::string& folder) {
+            opened_folders.push_back(folder);
+            return true;
+        };
         window->Show();
         windows_.push_back(window);
         return window;
@@ -87,7 +97,9 @@ protected:
 
     TempDir home;
     TempDir program;
+    TempDir scratch;
     std::vector<int> exit_statuses;
+    std::vector<std::string> opened_folders;
 
 private:
     ScopedEnv home_env_;

@@ -1,0 +1,197 @@
+#include "ui/child_window.h"
+
+#include <atomic>
+#include <thread>
+
+#include <wx/bitmap.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+#include "settings/run_snapshot.h"
+#include "sheets/make_mosavo.h"
+#include "ui/log_channel.h"
+#include "ui/main_window.h"
+#include "ui/progress_reporter.h"
+#include "ui/settings_exchange.h"
+#include "ui/wx_text.h"
+
+namespace mosavo {
+
+namespace {
+
+std::atomic<int> runs_working{0};
+
+void add_spacer(wxBoxSizer* sizer, int width, int height) {
+    sizer->Add(width, height, 0, 0, 0);
+}
+
+}  // namespace
+
+wxSize picture_area_size(std::int64_t picture_width) {
+    int width = static_cast<int>(std::clamp<std::int64_t>(picture_width, 1, 400));
+    int height = static_cast<int>(width / 1.33333333333333);
+    return {width, std::max(height, 1)};
+}
+
+ChildWindow::ChildWindow(MainWindow& parent)
+    : wxMiniFrame(&parent, wxID_ANY, "Building Mosavos...", wxDefaultPosition, wxSize(500, 500),
+                  wxDEFAULT_FRAME_STYLE),
+      snapshot(run_settings_from(parent.config)),
+      main_window_(parent),
+      reporter_(std::make_shared<ProgressReporter>(this)) {
+    auto* panel = new wxPanel(this);
+    Bind(wxEVT_IDLE, &ChildWindow::OnIdle, this);
+    Bind(wxEVT_CLOSE_WINDOW, &ChildWindow::OnClose, this);
+
+    showpics = new wxCheckBox(panel, wxID_ANY, "Open mosavos automatically as they're created?");
+    showdir = new wxCheckBox(panel, wxID_ANY, "Open output directory when done?");
+    wxSize area = picture_area_size(parent.config.whole_number(key::picture_width));
+    thumbnail = new wxStaticBitmap(
+        panel, wxID_ANY, wxBitmap(area.GetWidth(), area.GetHeight(), wxBITMAP_SCREEN_DEPTH),
+        wxDefaultPosition, area);
+    message = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                             wxTE_MULTILINE | wxHSCROLL);
+    cancel = new wxButton(panel, wxID_ANY, "Cancel");
+    cancel->Bind(wxEVT_BUTTON, &ChildWindow::OnCancel, this);
+    showpics->Bind(wxEVT_CHECKBOX, &ChildWindow::OnShowPics, this);
+
+    // A vertical sizer aligns its items only across, so the items take their horizontal
+    // alignment alone.
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    add_spacer(sizer, 0, 10);
+    sizer->Add(showpics, 0, wxALIGN_LEFT | wxLEFT, 10);
+    add_spacer(sizer, 0, 10);
+    sizer->Add(showdir, 0, wxALIGN_LEFT | wxLEFT, 10);
+    add_spacer(sizer, 0, 10);
+    sizer->Add(thumbnail, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT, 10);
+    add_spacer(sizer, 0, 10);
+    sizer->Add(message, 1, wxEXPAND | wxALL, 10);
+    add_spacer(sizer, 10, 10);
+    auto* buttons = new wxFlexGridSizer(1, 5, 5);
+    buttons->AddGrowableCol(0);
+    buttons->Add(cancel, 0, wxALIGN_CENTER);
+    sizer->Add(buttons, 0, wxEXPAND | wxALL, 5);
+    add_spacer(sizer, 10, 10);
+    panel->SetSizer(sizer);
+
+    SetMinSize(wxSize(400, 400));
+    statusbar = CreateStatusBar(2);
+    Fit();
+
+    // The boxes hold their stored states before the run can read them.
+    updateGuiChild(parent.config, *showpics, *showdir);
+    reporter_->set_opens_pages(showpics->GetValue());
+    ++runs_working;
+    runner::start(std::make_shared<runner>(snapshot, reporter_, parent.run_environment));
+}
+
+ChildWindow::~ChildWindow() {
+    reporter_->window_gone();
+}
+
+bool ChildWindow::Destroy() {
+    reporter_->window_gone();
+    return wxMiniFrame::Destroy();
+}
+
+void ChildWindow::OnIdle(wxIdleEvent&) {
+    if (!reporter_->cancelled()) drain_log(*message);
+}
+
+void ChildWindow::OnClose(wxCloseEvent&) {
+    close_run();
+}
+
+void ChildWindow::OnCancel(wxCommandEvent&) {
+    close_run();
+}
+
+void ChildWindow::OnShowPics(wxCommandEvent&) {
+    reporter_->set_opens_pages(showpics->GetValue());
+}
+
+void ChildWindow::close_run() {
+    main_window_.SetStatusText(wxEmptyString, 0);
+    store_check_boxes();
+    main_window_.startbutton->SetLabel("Start");
+    Destroy();
+}
+
+void ChildWindow::store_check_boxes() {
+    main_window_.config.set(key::showpics, showpics->GetValue());
+    main_window_.config.set(key::showdir, showdir->GetValue());
+}
+
+void ChildWindow::show_page_status(const std::string& text) {
+    SetStatusText(to_wx(text), 1);
+}
+
+std::string ChildWindow::show_tile(const std::string& path) {
+    wxImage image;
+    bool loaded;
+    {
+        wxLogNull quiet;  // a failure is the run's to report, not a dialog's
+        loaded = image.LoadFile(to_wx(path), wxBITMAP_TYPE_ANY);
+    }
+    if (!loaded) return "the picture area cannot read " + path;
+    // Unscaled: a tile larger than the area shows its top-left part. The control would grow to
+    // a larger bitmap, and the window's layout must not change under the user.
+    wxSize area = thumbnail->GetSize();
+    if (image.GetWidth() > area.GetWidth() || image.GetHeight() > area.GetHeight())
+        image = image.GetSubImage(wxRect(0, 0, std::min(image.GetWidth(), area.GetWidth()),
+                                         std::min(image.GetHeight(), area.GetHeight())));
+    thumbnail->SetBitmap(wxBitmap(image));
+    return {};
+}
+
+void ChildWindow::finish_run(const std::shared_ptr<ProgressReporter>& reporter,
+                             const std::string& text) {
+    ChildWindow* window = reporter->window();
+    if (!window) return;
+    drain_log(*window->message);
+    {
+        wxMessageDialog done(nullptr, to_wx(text), "Done!", wxICON_INFORMATION);
+        done.ShowModal();
+    }
+    // The window may have been closed while the box was up, and even deleted: ask anew.
+    window = reporter->window();
+    if (!window) return;
+    MainWindow& main_window = window->main_window_;
+    if (window->showdir->GetValue() && main_window.open_folder)
+        main_window.open_folder(window->snapshot.output_directory);
+    main_window.startbutton->SetLabel("Start");
+    main_window.SetStatusText(wxEmptyString, 0);
+    window->store_check_boxes();
+    window->Destroy();
+}
+
+runner::runner(RunSettings settings, std::shared_ptr<ProgressReporter> reporter,
+               RunEnvironment environment)
+    : settings_(std::move(settings)),
+      reporter_(std::move(reporter)),
+      environment_(std::move(environment)) {}
+
+void runner::main() {
+    make_mosavo(settings_, *reporter_, environment_);
+    --runs_working;
+}
+
+void runner::start(std::shared_ptr<runner> job) {
+    // Never joined: the run ends by itself after finishing, at its first report after a cancel,
+    // or with the process.
+    std::thread([job = std::move(job)] { job->main(); }).detach();
+}
+
+int runner::running() {
+    return runs_working;
+}
+
+}  // namespace mosavo

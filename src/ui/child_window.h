@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <wx/minifram.h>
+
+#include "sheets/run_settings.h"
+
+class wxButton;
+class wxCheckBox;
+class wxCloseEvent;
+class wxCommandEvent;
+class wxIdleEvent;
+class wxPanel;
+class wxStaticBitmap;
+class wxStatusBar;
+class wxTextCtrl;
+
+namespace mosavo {
+
+class MainWindow;
+class ProgressReporter;
+
+/// The window of one run: its log newest first, page and row progress, the tile placed last,
+/// two check boxes and "Cancel". Building it starts the run on a worker thread of its own;
+/// destroying it, on any path, cancels the run at once.
+class ChildWindow : public wxMiniFrame {
+public:
+    /// Builds the window for the settings of `parent` and starts the run.
+    explicit ChildWindow(MainWindow& parent);
+    ~ChildWindow() override;
+
+    /// Cancels the run at once, then has the window deleted.
+    bool Destroy() override;
+
+    /// "Open mosavos automatically as they're created?"
+    wxCheckBox* showpics = nullptr;
+    /// "Open output directory when done?"
+    wxCheckBox* showdir = nullptr;
+    /// The picture area: the tile placed last, at its own size.
+    wxStaticBitmap* thumbnail = nullptr;
+    /// The log.
+    wxTextCtrl* message = nullptr;
+    /// Field 0 the latest log line, field 1 page and row progress.
+    wxStatusBar* statusbar = nullptr;
+    /// Closes the window and so cancels the run.
+    wxButton* cancel = nullptr;
+    /// The settings of this run, taken when the window was built.
+    const RunSettings snapshot;
+
+    /// Takes the queued log lines into the log.
+    void OnIdle(wxIdleEvent& event);
+    /// The close box: stores the check boxes and closes the window.
+    void OnClose(wxCloseEvent& event);
+    /// The "Cancel" button: as the close box.
+    void OnCancel(wxCommandEvent& event);
+    /// Copies the state of `showpics` to the run.
+    void OnShowPics(wxCommandEvent& event);
+
+    /// Shows page and row progress in status field 1.
+    void show_page_status(const std::string& text);
+    /// Reads a tile file into the picture area; gives the failure's text, or the empty text.
+    std::string show_tile(const std::string& path);
+    /// The run has finished with `message`: shows the "Done!" box and, once it is dismissed and
+    /// if the window is still there, opens the output folder when asked, stores the check
+    /// boxes, gives the main window its Start back and closes the window.
+    static void finish_run(const std::shared_ptr<ProgressReporter>& reporter,
+                           const std::string& message);
+
+private:
+    void close_run();
+    void store_check_boxes();
+
+    MainWindow& main_window_;
+    std::shared_ptr<ProgressReporter> reporter_;
+};
+
+/// The size of the picture area for a picture width: the width up to 400 pixels, and three
+/// quarters of it high; never less than one pixel either way.
+wxSize picture_area_size(std::int64_t picture_width);
+
+/// The job of a run's worker thread: the run's settings, its reporter and its surroundings.
+class runner {
+public:
+    runner(RunSettings settings, std::shared_ptr<ProgressReporter> reporter,
+           RunEnvironment environment);
+    /// The worker thread's body: the whole run.
+    void main();
+
+    /// Starts `job` on a thread of its own that nobody waits for.
+    static void start(std::shared_ptr<runner> job);
+    /// How many runs are still working, their windows gone or not.
+    static int running();
+
+private:
+    RunSettings settings_;
+    std::shared_ptr<ProgressReporter> reporter_;
+    RunEnvironment environment_;
+};
+
+}  // namespace mosavo

@@ -1,0 +1,68 @@
+#include "ui/progress_reporter.h"
+
+#include <wx/app.h>
+
+#include "sheets/picture_error.h"
+#include "ui/child_window.h"
+#include "ui/log_channel.h"
+
+namespace mosavo {
+
+template <typename Request>
+void ProgressReporter::on_window(Request request) {
+    if (cancelled_ || !wxTheApp) return;
+    // The request holds the reporter, never the window: the window may be gone when it runs.
+    wxTheApp->CallAfter([self = shared_from_this(), request = std::move(request)]() mutable {
+        if (ChildWindow* window = self->window()) request(*window);
+    });
+}
+
+void ProgressReporter::write(const std::string& message) {
+    if (cancelled_) return;
+    if (queue_message(message))
+        on_window([message](ChildWindow& window) { show_status(&window, message); });
+}
+
+void ProgressReporter::set_page_status(const std::string& text) {
+    on_window([text](ChildWindow& window) { window.show_page_status(text); });
+}
+
+void ProgressReporter::update_thumbnail(const std::string& path) {
+    if (cancelled_ || !wxTheApp) return;
+    std::uint64_t ticket;
+    {
+        std::lock_guard lock(hand_over_mutex_);
+        ticket = ++requested_;
+    }
+    wxTheApp->CallAfter([self = shared_from_this(), path, ticket] {
+        std::string error;
+        if (ChildWindow* window = self->window()) error = window->show_tile(path);
+        {
+            std::lock_guard lock(self->hand_over_mutex_);
+            self->completed_ = ticket;
+            self->hand_over_error_ = error;
+        }
+        self->hand_over_done_.notify_all();
+    });
+    std::unique_lock lock(hand_over_mutex_);
+    hand_over_done_.wait(lock, [&] { return completed_ >= ticket || cancelled_; });
+    if (completed_ >= ticket && !hand_over_error_.empty())
+        throw PictureError("thumbnail", hand_over_error_);
+}
+
+void ProgressReporter::finish(const std::string& message) {
+    on_window([self = shared_from_this(), message](ChildWindow& window) {
+        window.finish_run(self, message);
+    });
+}
+
+void ProgressReporter::window_gone() {
+    {
+        // Under the hand-over's lock, so that a waiting worker cannot miss the wake-up.
+        std::lock_guard lock(hand_over_mutex_);
+        cancelled_ = true;
+    }
+    hand_over_done_.notify_all();
+}
+
+}  // namespace mosavo

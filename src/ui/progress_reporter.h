@@ -1,0 +1,58 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "sheets/run_reporter.h"
+
+namespace mosavo {
+
+class ChildWindow;
+
+/// The reporter of one progress window, shared by the window and the worker thread of its run so
+/// that it stays valid for a worker that outlives the window. Every operation may be called on
+/// the worker; what it does to the window is carried to the GUI thread in call order and checked
+/// there against the window still being alive. Once the window has gone nothing has an effect.
+class ProgressReporter : public RunReporter, public std::enable_shared_from_this<ProgressReporter> {
+public:
+    explicit ProgressReporter(ChildWindow* window) : window_(window) {}
+
+    void write(const std::string& message) override;
+    void set_page_status(const std::string& text) override;
+    /// Waits until the GUI thread has read the tile into the picture area, or until the window
+    /// goes. Throws PictureError when the tile cannot be read.
+    void update_thumbnail(const std::string& path) override;
+    bool opens_pages() override { return !cancelled() && opens_pages_; }
+    void finish(const std::string& message) override;
+    bool cancelled() override { return cancelled_; }
+
+    /// Mirrors the check box that opens each page. GUI thread.
+    void set_opens_pages(bool opens) { opens_pages_ = opens; }
+    /// The window is going: from now on the run is cancelled, no request reaches the window, and
+    /// a worker waiting for a tile to be shown is released. GUI thread.
+    void window_gone();
+    /// The window, or null once it has gone. GUI thread only.
+    ChildWindow* window() const { return cancelled_ ? nullptr : window_; }
+
+private:
+    // Runs `request` on the GUI thread with the window, unless the window is gone by then.
+    template <typename Request>
+    void on_window(Request request);
+
+    std::atomic<bool> cancelled_{false};
+    std::atomic<bool> opens_pages_{false};
+    ChildWindow* window_;
+
+    // The tile hand-over: the worker waits for the GUI thread to finish its request.
+    std::mutex hand_over_mutex_;
+    std::condition_variable hand_over_done_;
+    std::uint64_t requested_ = 0;
+    std::uint64_t completed_ = 0;
+    std::string hand_over_error_;
+};
+
+}  // namespace mosavo

@@ -1,0 +1,289 @@
+#include "ui/child_window.h"
+
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include <wx/checkbox.h>
+#include <wx/statbmp.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+#include "main_window_fixture.h"
+
+namespace mosavo {
+namespace {
+
+using testing::Click;
+using testing::ExpectMessageBox;
+using testing::PumpUntil;
+using testing::SeenMessageBox;
+
+// Holds a run's worker at a pause, or at a page's opening, until the test lets it go.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = true;
+    int waiting = 0;
+
+    void pass() {
+        std::unique_lock lock(mutex);
+        ++waiting;
+        changed.notify_all();
+        changed.wait(lock, [&] { return open; });
+        --waiting;
+    }
+    void close() {
+        std::lock_guard lock(mutex);
+        open = false;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex);
+            open = true;
+        }
+        changed.notify_all();
+    }
+    bool someone_waiting() {
+        std::lock_guard lock(mutex);
+        return waiting > 0;
+    }
+};
+
+// A message box expectation that does something while the box is up, then answers OK.
+class WhileBoxIsUp : public wxExpectModalBase<wxMessageDialog, WhileBoxIsUp> {
+public:
+    explicit WhileBoxIsUp(std::function<void()> action) : action_(std::move(action)) {}
+
+protected:
+    int OnInvoked(wxMessageDialog*) const override {
+        action_();
+        return wxID_OK;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+class ChildWindowTest : public testing::MainWindowTest {
+protected:
+    ChildWindowTest() {
+        testing::make_jpeg(pictures() + "/a.jpg", 400, 300);
+        testing::make_jpeg(pictures() + "/b.jpg", 300, 400);
+        testing::write_file(pictures() + "/c.jpg", "not a picture");
+    }
+
+    // A main window ready to start a run over the pictures folder into `out`, with pauses that
+    // take no time except the two-second one, which waits at `gate`.
+    MainWindow* OpenReady() {
+        MainWindow* window = Open();
+        window->input->ChangeValue(pictures());
+        window->output->ChangeValue(out());
+        window->run_environment.clock = [] { return 100.0; };
+        window->run_environment.pause = [gate = gate](double seconds) {
+            if (seconds == 2) gate->pass();
+        };
+        return window;
+    }
+
+    ChildWindow* Start(MainWindow* window) {
+        Click(window->startbutton);
+        return dynamic_cast<ChildWindow*>(window->child.get());
+    }
+
+    std::string out() const { return home / "sheets"; }
+
+    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+};
+
+TEST_F(ChildWindowTest, ARunFromStartToTheDoneBox) {
+    MainWindow* window = OpenReady();
+    ChildWindow* child = Start(window);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetTitle(), "Building Mosavos...");
+    EXPECT_EQ(child->GetStatusBar()->GetFieldsCount(), 2);
+    EXPECT_EQ(child->thumbnail->GetSize(), wxSize(250, 187));
+    EXPECT_FALSE(child->showpics->GetValue());
+    EXPECT_TRUE(child->showdir->GetValue());
+    wxWeakRef<wxFrame> alive = child;
+
+    SeenMessageBox box;
+    std::string log_when_done;
+    wxTEST_DIALOG(PumpUntil([&] { return !alive; }),
+                  WhileBoxIsUp([&] { log_when_done = child->message->GetValue().utf8_string(); }));
+    ASSERT_FALSE(alive) << "the window closes once the box is dismissed";
+
+    const std::string done =
+        "Done! Created 1 pages from 3 images in 0 seconds, averaging 0.0 seconds per picture.   ";
+    // Newest first, every line behind its time; the last lines are in before the box shows.
+    EXPECT_EQ(log_when_done.substr(12, done.size() + 2), done + " \n");
+    EXPECT_NE(log_when_done.find("Processing a.jpg (1 of 3) \n"), std::string::npos);
+    EXPECT_NE(log_when_done.find("Debug info: decode, cannot identify image file \n"),
+              std::string::npos);
+    EXPECT_EQ(window->startbutton->GetLabel(), "Start");
+    EXPECT_EQ(window->GetStatusBar()->GetStatusText(0), "");
+    EXPECT_EQ(opened_folders, std::vector<std::string>{out()});
+    EXPECT_TRUE(std::filesystem::exists(out() + "/mosavo1.jpg"));
+    EXPECT_EQ(testing::read_file(out() + "/mosavo1.txt"),
+              "Row 1:\r\n" + pictures() + "/a.jpg\r\n" + pictures() + "/b.jpg");
+}
+
+TEST_F(ChildWindowTest, TheDoneBoxShowsTheExactMessage) {
+    MainWindow* window = OpenReady();
+    wxWeakRef<wxFrame> alive = Start(window);
+    SeenMessageBox box;
+    wxTEST_DIALOG(PumpUntil([&] { return !alive; }), ExpectMessageBox(box));
+    EXPECT_EQ(box.caption, "Done!");
+    EXPECT_EQ(box.message,
+              "Done! Created 1 pages from 3 images in 0 seconds, averaging 0.0 seconds per "
+              "picture.   ");
+    EXPECT_EQ(box.icon, wxICON_INFORMATION);
+}
+
+TEST_F(ChildWindowTest, EachWayOfEndingStoresTheBoxesOrNot) {
+    enum class Way { done_box, cancel_button, close_box, main_cancel };
+    struct Case {
+        Way way;
+        bool stores;
+    };
+    const Case cases[] = {{Way::done_box, true},
+                          {Way::cancel_button, true},
+                          {Way::close_box, true},
+                          {Way::main_cancel, false}};
+    for (const Case& c : cases) {
+        MainWindow* window = OpenReady();
+        window->config.set(key::showpics, false);
+        window->config.set(key::showdir, true);
+        if (c.way != Way::done_box) gate->close();
+        ChildWindow* child = Start(window);
+        wxWeakRef<wxFrame> alive = child;
+        // The user changes both boxes during the run.
+        child->showpics->SetValue(true);
+        child->showdir->SetValue(false);
+        if (c.way == Way::done_box) {
+            SeenMessageBox box;
+            wxTEST_DIALOG(PumpUntil([&] { return !alive; }), ExpectMessageBox(box));
+        } else {
+            ASSERT_TRUE(PumpUntil([&] { return gate->someone_waiting(); }));
+            if (c.way == Way::cancel_button) Click(child->cancel);
+            if (c.way == Way::close_box) child->Close();
+            if (c.way == Way::main_cancel) Click(window->startbutton);
+            gate->release();
+            ASSERT_TRUE(PumpUntil([&] { return !alive && runner::running() == 0; }));
+            testing::Pump(50);  // a Done box now would be an unexpected dialog
+        }
+        EXPECT_EQ(window->startbutton->GetLabel(), "Start");
+        EXPECT_EQ(window->GetStatusBar()->GetStatusText(0), "");
+        EXPECT_EQ(window->config.flag(key::showpics), c.stores) << int(c.way);
+        EXPECT_EQ(window->config.flag(key::showdir), !c.stores) << int(c.way);
+        EXPECT_TRUE(opened_folders.empty()) << "showdir was unticked";
+        if (c.way != Way::done_box)
+            EXPECT_FALSE(std::filesystem::exists(out() + "/mosavo1.jpg")) << int(c.way);
+        std::filesystem::remove_all(out());
+        window->Close();
+    }
+    EXPECT_EQ(testing::UnexpectedDialogs(), 0);
+}
+
+TEST_F(ChildWindowTest, ClosingTheWindowWhileTheDoneBoxIsUp) {
+    MainWindow* window = OpenReady();
+    window->config.set(key::showpics, false);
+    ChildWindow* child = Start(window);
+    wxWeakRef<wxFrame> alive = child;
+    child->showpics->SetValue(true);
+    wxTEST_DIALOG(PumpUntil([&] { return !alive; }),
+                  WhileBoxIsUp([&] { Click(window->startbutton); }));
+    EXPECT_TRUE(opened_folders.empty()) << "nothing is opened after the window has gone";
+    EXPECT_FALSE(window->config.flag(key::showpics)) << "nothing is stored either";
+    EXPECT_EQ(window->startbutton->GetLabel(), "Start");
+}
+
+TEST_F(ChildWindowTest, StartRightAfterCancelKeepsTheOldRunOut) {
+    MainWindow* window = OpenReady();
+    gate->close();
+    wxWeakRef<wxFrame> first = Start(window);
+    ASSERT_TRUE(PumpUntil([&] { return gate->someone_waiting(); }));
+    Click(window->startbutton);  // Cancel
+    ChildWindow* second = Start(window);
+    ASSERT_NE(second, nullptr);
+    wxWeakRef<wxFrame> alive = second;
+    SeenMessageBox box;
+    std::string log_when_done, page_status;
+    wxTEST_DIALOG(
+        {
+            gate->release();
+            PumpUntil([&] { return !alive; });
+        },
+        WhileBoxIsUp([&] {
+            log_when_done = second->message->GetValue().utf8_string();
+            page_status = second->GetStatusBar()->GetStatusText(1).utf8_string();
+        }));
+    EXPECT_TRUE(PumpUntil([] { return runner::running() == 0; }));
+    EXPECT_FALSE(first);
+    // One run's lines only: the old run ended at its next report, without a word.
+    std::size_t building = 0;
+    for (std::size_t at = 0;
+         (at = log_when_done.find("Building list of pictures", at)) != std::string::npos; ++at)
+        ++building;
+    EXPECT_EQ(building, 1u) << log_when_done;
+    EXPECT_EQ(page_status, "Starting page 1");
+}
+
+TEST_F(ChildWindowTest, PagesOpenOnlyWhileTheBoxIsTicked) {
+    MainWindow* window = OpenReady();
+    window->width->ChangeValue("1700");  // every tile fills a page of its own
+    window->thickness->ChangeValue("0");
+    window->config.set(key::showpics, true);
+    testing::make_jpeg(pictures() + "/d.jpg", 400, 300);
+    auto opens = std::make_shared<Gate>();
+    auto opened = std::make_shared<std::vector<std::string>>();
+    opens->close();
+    window->run_environment.open_file = [opens, opened](const std::string& page) {
+        opened->push_back(page);
+        opens->pass();
+        return std::string();
+    };
+    ChildWindow* child = Start(window);
+    wxWeakRef<wxFrame> alive = child;
+    ASSERT_TRUE(child->showpics->GetValue());
+    ASSERT_TRUE(PumpUntil([&] { return opens->someone_waiting(); }));
+    // The user unticks the box while the first page is being opened.
+    child->showpics->SetValue(false);
+    wxCommandEvent click(wxEVT_CHECKBOX, child->showpics->GetId());
+    click.SetEventObject(child->showpics);
+    child->showpics->ProcessWindowEvent(click);
+    SeenMessageBox box;
+    wxTEST_DIALOG(
+        {
+            opens->release();
+            PumpUntil([&] { return !alive; });
+        },
+        ExpectMessageBox(box));
+    EXPECT_EQ(box.message.substr(0, 26), "Done! Created 4 pages from");
+    EXPECT_EQ(*opened, std::vector<std::string>{out() + "/mosavo1.jpg"});
+}
+
+TEST_F(ChildWindowTest, PictureAreaShowsTilesUnscaled) {
+    struct Case {
+        std::int64_t width;
+        wxSize area;
+    };
+    const Case cases[] = {{250, {250, 187}}, {400, {400, 300}}, {1000, {400, 300}},
+                          {1, {1, 1}},       {0, {1, 1}},       {-5, {1, 1}}};
+    for (const Case& c : cases) EXPECT_EQ(picture_area_size(c.width), c.area) << c.width;
+
+    MainWindow* window = OpenReady();
+    window->width->ChangeValue("1000");
+    ChildWindow* child = Start(window);
+    wxWeakRef<wxFrame> alive = child;
+    wxSize bitmap;
+    wxTEST_DIALOG(PumpUntil([&] { return !alive; }), WhileBoxIsUp([&] {
+                      bitmap = child->thumbnail->GetBitmap().GetSize();
+                      EXPECT_EQ(child->thumbnail->GetSize(), wxSize(400, 300));
+                  }));
+    EXPECT_EQ(bitmap, wxSize(400, 300)) << "the top-left part of the 1000 x 750 tile";
+}
+
+}  // namespace
+}  // namespace mosavo
