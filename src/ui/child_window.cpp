@@ -57,7 +57,9 @@ ChildWindow::ChildWindow(MainWindow& parent)
     thumbnail = new wxStaticBitmap(
         panel, wxID_ANY, wxBitmap(area.GetWidth(), area.GetHeight(), wxBITMAP_SCREEN_DEPTH),
         wxDefaultPosition, area);
-    message = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+    // Room for a screenful of log lines: fitted around its contents, the window would
+    // otherwise leave the log a sliver between the tile and "Cancel".
+    message = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(460, 220),
                              wxTE_MULTILINE | wxHSCROLL);
     cancel = new wxButton(panel, wxID_ANY, "Cancel");
     cancel->Bind(wxEVT_BUTTON, &ChildWindow::OnCancel, this);
@@ -81,6 +83,10 @@ ChildWindow::ChildWindow(MainWindow& parent)
     sizer->Add(buttons, 0, wxEXPAND | wxALL, 5);
     add_spacer(sizer, 10, 10);
     panel->SetSizer(sizer);
+    // The frame fits around the panel only through a sizer of its own.
+    auto* frame_sizer = new wxBoxSizer(wxVERTICAL);
+    frame_sizer->Add(panel, 1, wxEXPAND);
+    SetSizer(frame_sizer);
 
     SetMinSize(wxSize(400, 400));
     statusbar = CreateStatusBar(2);
