@@ -27,6 +27,14 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The window tests again under ThreadSanitizer: the progress window and its worker threads must
+# give no report. Libraries that synchronise in ways it cannot see are listed in tests/tsan.supp.
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOSAVO_SANITIZE=thread
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target mosavo_ui_tests
+	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp halt_on_error=1 exitcode=66 report_mutex_bugs=0" \
+	  xvfb-run -a -s "-screen 0 1280x1024x24" $(TSAN_BUILD)/bin/mosavo_ui_tests
+
 bench: build
 	bench/run $(BUILD)
 

@@ -178,8 +178,9 @@ TEST_F(ChildWindowTest, EachWayOfEndingStoresTheBoxesOrNot) {
         EXPECT_EQ(window->config.flag(key::showpics), c.stores) << int(c.way);
         EXPECT_EQ(window->config.flag(key::showdir), !c.stores) << int(c.way);
         EXPECT_TRUE(opened_folders.empty()) << "showdir was unticked";
-        if (c.way != Way::done_box)
+        if (c.way != Way::done_box) {
             EXPECT_FALSE(std::filesystem::exists(out() + "/mosavo1.jpg")) << int(c.way);
+        }
         std::filesystem::remove_all(out());
         window->Close();
     }
