@@ -231,6 +231,21 @@ TEST_F(ChildWindowTest, StartRightAfterCancelKeepsTheOldRunOut) {
     EXPECT_EQ(page_status, "Starting page 1");
 }
 
+TEST_F(ChildWindowTest, ClosingReleasesAWorkerWaitingToShowItsTile) {
+    MainWindow* window = OpenReady();
+    Start(window);
+    // Without the GUI thread running, the worker soon waits for its first tile to be shown.
+    auto handing_over = [&] { return !std::filesystem::is_empty(scratch.path()); };
+    for (int i = 0; i < 5000 && !handing_over(); ++i) wxMilliSleep(1);
+    ASSERT_TRUE(handing_over());
+    Click(window->startbutton);  // Cancel destroys the window at once
+    // The worker ends without the GUI thread's help, and its tile file goes with it.
+    for (int i = 0; i < 5000 && runner::running() > 0; ++i) wxMilliSleep(1);
+    EXPECT_EQ(runner::running(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
+    EXPECT_FALSE(std::filesystem::exists(out() + "/mosavo1.jpg"));
+}
+
 TEST_F(ChildWindowTest, PagesOpenOnlyWhileTheBoxIsTicked) {
     MainWindow* window = OpenReady();
     window->width->ChangeValue("1700");  // every tile fills a page of its own
