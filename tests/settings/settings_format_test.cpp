@@ -6,14 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "support/test_support.h"
+
 namespace mosavo {
 namespace {
-
-std::string join_lines(const std::vector<std::string>& lines) {
-    std::string joined;
-    for (std::size_t i = 0; i < lines.size(); ++i) joined += (i ? "\r\n" : "") + lines[i];
-    return joined;
-}
 
 // What the first close writes when no settings file existed: the sizes are the form's texts.
 Config first_close_config() {
@@ -23,55 +19,7 @@ Config first_close_config() {
     return config;
 }
 
-const std::string first_close_file = join_lines({
-    "(dp0",
-    "S'picture_width'",
-    "p1",
-    "S'250'",
-    "p2",
-    "sS'border_thickness'",
-    "p3",
-    "S'5'",
-    "p4",
-    "sS'output_directory'",
-    "p5",
-    "S'C:\\\\Desk'",
-    "p6",
-    "sS'input_directory'",
-    "p7",
-    "S'C:\\\\Pics'",
-    "p8",
-    "sS'output_filename'",
-    "p9",
-    "S'mosavo'",
-    "p10",
-    "sS'border_color'",
-    "p11",
-    "S'red'",
-    "p12",
-    "sS'randomize'",
-    "p13",
-    "I00",
-    "sS'overlay'",
-    "p14",
-    "I00",
-    "sS'subdirs'",
-    "p15",
-    "I00",
-    "sS'documentmap'",
-    "p16",
-    "I01",
-    "sS'includebad'",
-    "p17",
-    "I00",
-    "sS'showpics'",
-    "p18",
-    "I00",
-    "sS'showdir'",
-    "p19",
-    "I01",
-    "s.",
-});
+const std::string first_close_file = testing::first_close_settings_file("C:\\\\Desk", "C:\\\\Pics");
 
 TEST(SettingsFormat, FirstCloseWritesTheKnownFileByteForByte) {
     std::string written = encode_settings(first_close_config());

@@ -117,6 +117,62 @@ bool RecordingReporter::cancelled() {
     return cancel_now;
 }
 
+std::string first_close_settings_file(const std::string& desktop_item,
+                                      const std::string& pictures_item) {
+    const std::vector<std::string> lines = {
+        "(dp0",
+        "S'picture_width'",
+        "p1",
+        "S'250'",
+        "p2",
+        "sS'border_thickness'",
+        "p3",
+        "S'5'",
+        "p4",
+        "sS'output_directory'",
+        "p5",
+        "S'" + desktop_item + "'",
+        "p6",
+        "sS'input_directory'",
+        "p7",
+        "S'" + pictures_item + "'",
+        "p8",
+        "sS'output_filename'",
+        "p9",
+        "S'mosavo'",
+        "p10",
+        "sS'border_color'",
+        "p11",
+        "S'red'",
+        "p12",
+        "sS'randomize'",
+        "p13",
+        "I00",
+        "sS'overlay'",
+        "p14",
+        "I00",
+        "sS'subdirs'",
+        "p15",
+        "I00",
+        "sS'documentmap'",
+        "p16",
+        "I01",
+        "sS'includebad'",
+        "p17",
+        "I00",
+        "sS'showpics'",
+        "p18",
+        "I00",
+        "sS'showdir'",
+        "p19",
+        "I01",
+        "s.",
+    };
+    std::string file;
+    for (std::size_t i = 0; i < lines.size(); ++i) file += (i ? "\r\n" : "") + lines[i];
+    return file;
+}
+
 RunEnvironment quiet_environment(const std::string& temp_folder) {
     RunEnvironment environment = RunEnvironment::headless();
     environment.clock = [] { return 1000.0; };

@@ -68,6 +68,11 @@ private:
     int reports_ = 0;
 };
 
+/// The settings file that closing the program writes when no settings file existed: the
+/// defaults, with the two folders' text items as they stand in the file (quoted, escaped).
+std::string first_close_settings_file(const std::string& desktop_item,
+                                      const std::string& pictures_item);
+
 /// Headless surroundings with a clock that stands still and no viewer.
 RunEnvironment quiet_environment(const std::string& temp_folder);
 

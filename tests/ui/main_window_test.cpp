@@ -31,12 +31,6 @@ std::string Text(const wxTextCtrl* field) {
     return from_wx(field->GetValue());
 }
 
-std::string CrLfLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += (text.empty() ? "" : "\r\n") + line;
-    return text;
-}
-
 TEST_F(MainWindowTest, FirstStartShowsTheDefaults) {
     MainWindow* window = Open();
     EXPECT_EQ(window->GetTitle(), "Mosavo! v.79");
@@ -168,55 +162,7 @@ TEST_F(MainWindowTest, QuitWritesTheSettingsAndEndsWithStatusOne) {
     window->ProcessWindowEvent(quit);
 
     EXPECT_EQ(exit_statuses, std::vector<int>{1});
-    const std::string expected = CrLfLines({
-        "(dp0",
-        "S'picture_width'",
-        "p1",
-        "S'250'",
-        "p2",
-        "sS'border_thickness'",
-        "p3",
-        "S'5'",
-        "p4",
-        "sS'output_directory'",
-        "p5",
-        "S'" + desktop() + "'",
-        "p6",
-        "sS'input_directory'",
-        "p7",
-        "S'" + pictures() + "'",
-        "p8",
-        "sS'output_filename'",
-        "p9",
-        "S'mosavo'",
-        "p10",
-        "sS'border_color'",
-        "p11",
-        "S'red'",
-        "p12",
-        "sS'randomize'",
-        "p13",
-        "I00",
-        "sS'overlay'",
-        "p14",
-        "I00",
-        "sS'subdirs'",
-        "p15",
-        "I00",
-        "sS'documentmap'",
-        "p16",
-        "I01",
-        "sS'includebad'",
-        "p17",
-        "I00",
-        "sS'showpics'",
-        "p18",
-        "I00",
-        "sS'showdir'",
-        "p19",
-        "I01",
-        "s.",
-    });
+    const std::string expected = testing::first_close_settings_file(desktop(), pictures());
     EXPECT_EQ(testing::read_file(settings_file()), expected);
 }
 
