@@ -1,6 +1,7 @@
 #include "ui/child_window.h"
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 #include <wx/bitmap.h>
@@ -171,8 +172,13 @@ void ChildWindow::finish_run(const std::shared_ptr<ProgressReporter>& reporter,
     window = reporter->window();
     if (!window) return;
     MainWindow& main_window = window->main_window_;
-    if (window->showdir->GetValue() && main_window.open_folder)
-        main_window.open_folder(window->snapshot.output_directory);
+    if (window->showdir->GetValue() && main_window.open_folder &&
+        !main_window.open_folder(window->snapshot.output_directory)) {
+        // As for a page that cannot be opened: say so where a terminal would show it, go on.
+        std::printf("whoops, couldn't launch file\n%s\n",
+                    window->snapshot.output_directory.c_str());
+        std::fflush(stdout);
+    }
     main_window.startbutton->SetLabel("Start");
     main_window.SetStatusText(wxEmptyString, 0);
     window->store_check_boxes();
