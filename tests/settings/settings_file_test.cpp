@@ -13,7 +13,7 @@
 #include "settings/file_replace.h"
 #include "settings/settings_format.h"
 #include "settings/settings_store.h"
-#include "temp_folder.h"
+#include "support/test_support.h"
 
 namespace mosavo {
 namespace {
@@ -32,19 +32,19 @@ Config sample_config() {
 }
 
 TEST(SettingsFile, WritesAndReadsBack) {
-    TempFolder folder;
+    testing::TempDir folder;
     fs::path path = folder / "configuration.ini";
     write_settings_file(path, sample_config());
-    EXPECT_EQ(file_content(path), encode_settings(sample_config()));
+    EXPECT_EQ(testing::read_file(path), encode_settings(sample_config()));
     EXPECT_EQ(read_settings_file(path), sample_config());
     write_settings_file(path, Config());  // a shorter file replaces a longer one completely
-    EXPECT_EQ(file_content(path), "(dp0\r\n.");
+    EXPECT_EQ(testing::read_file(path), "(dp0\r\n.");
     EXPECT_EQ(entries_in(folder.path()), 1u) << "no temporary file is left behind";
 }
 
 TEST(SettingsFile, ReadingFailsOnWhatIsNotASettingsFile) {
-    TempFolder folder;
-    make_file(folder / "damaged", encode_settings(sample_config()).substr(0, 200));
+    testing::TempDir folder;
+    testing::write_file(folder / "damaged", encode_settings(sample_config()).substr(0, 200));
     fs::create_directory(folder / "folder");
     ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
     EXPECT_EQ(read_settings_file(folder / "missing"), std::nullopt);
@@ -74,51 +74,51 @@ private:
 };
 
 TEST(SettingsFile, AFailedWriteLeavesTheOldFileWhole) {
-    TempFolder folder;
+    testing::TempDir folder;
     fs::path path = folder / "configuration.ini";
     write_settings_file(path, Config());
-    std::string old_content = file_content(path);
+    std::string old_content = testing::read_file(path);
     {
         FileSizeLimit limit(100);
         EXPECT_THROW(write_settings_file(path, sample_config()), std::system_error);
     }
-    EXPECT_EQ(file_content(path), old_content);
+    EXPECT_EQ(testing::read_file(path), old_content);
     EXPECT_EQ(entries_in(folder.path()), 1u) << "the temporary file is removed";
 }
 
 TEST(SettingsFile, ReplacingKeepsPermissionsAndLinks) {
-    TempFolder folder;
+    testing::TempDir folder;
     fs::path real = folder / "real.ini";
     fs::path link = folder / "configuration.ini";
-    make_file(real, "old");
+    testing::write_file(real, "old");
     ::chmod(real.c_str(), 0640);
     fs::create_symlink("real.ini", link);
     write_settings_file(link, sample_config());
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(file_content(real), encode_settings(sample_config()));
+    EXPECT_EQ(testing::read_file(real), encode_settings(sample_config()));
     struct stat status {};
     ASSERT_EQ(::stat(real.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
 TEST(SettingsFile, OverwritingInPlaceKeepsTheFileAndCutsItToLength) {
-    TempFolder folder;
+    testing::TempDir folder;
     fs::path path = folder / "configuration.ini";
-    make_file(path, std::string(1000, 'x'));
+    testing::write_file(path, std::string(1000, 'x'));
     struct stat before {
     }, after{};
     ::stat(path.c_str(), &before);
     overwrite_file(path, "short");
     ::stat(path.c_str(), &after);
-    EXPECT_EQ(file_content(path), "short");
+    EXPECT_EQ(testing::read_file(path), "short");
     EXPECT_EQ(before.st_ino, after.st_ino);
 }
 
 // Permission bits do not stop root, so this case can only be shown by another user.
 TEST(SettingsFile, AWritableFileInAReadOnlyFolderIsOverwritten) {
-    TempFolder folder;
+    testing::TempDir folder;
     fs::path path = folder / "configuration.ini";
-    make_file(path, "old");
+    testing::write_file(path, "old");
     // Permissions do not stop root, so root writes as an ordinary user here.
     const bool root = ::geteuid() == 0;
     constexpr uid_t kNobody = 65534;

@@ -8,7 +8,7 @@
 
 #include "settings/settings_file.h"
 #include "settings/settings_format.h"
-#include "temp_folder.h"
+#include "support/test_support.h"
 
 namespace mosavo {
 namespace {
@@ -17,11 +17,11 @@ namespace fs = std::filesystem;
 using S = std::string;
 
 TEST(SettingsStore, LoadingMergesAFileOverTheDefaults) {
-    TempFolder folder;
+    testing::TempDir folder;
     fs::path path = folder / "configuration.ini";
-    make_file(path,
-              "(dp0\nS'picture_width'\np1\nS' 250 '\np2\nsS'later_option'\np3\nI7\n"
-              "sS'showdir'\np4\nI00\ns.");
+    testing::write_file(path,
+                        "(dp0\nS'picture_width'\np1\nS' 250 '\np2\nsS'later_option'\np3\nI7\n"
+                        "sS'showdir'\np4\nI00\ns.");
     Config config = default_config("/d", "/p");
     persistent_config_load(config, path);
 
@@ -32,19 +32,19 @@ TEST(SettingsStore, LoadingMergesAFileOverTheDefaults) {
     EXPECT_EQ(config, expected);
     // The unknown key goes back into the file, after the thirteen.
     EXPECT_TRUE(save_settings(path, config));
-    std::string written = file_content(path);
+    std::string written = testing::read_file(path);
     EXPECT_GT(written.find("S'later_option'\r\n"), written.find("S'showdir'\r\n"));
     EXPECT_EQ(read_settings_file(path), expected);
 }
 
 TEST(SettingsStore, LoadingChangesNothingUnlessTheWholeFileReads) {
-    TempFolder folder;
+    testing::TempDir folder;
     // Pairs are stored before the damage is reached; none of them may reach the settings.
     std::string damaged = "(dp0\nS'output_filename'\np1\nS'changed'\np2\nsS'randomize'\np3\n";
-    make_file(folder / "damaged", damaged);
-    make_file(folder / "empty", "");
-    make_file(folder / "foreign", "[mosavo]\npicture_width = 300\n");
-    make_file(folder / "not a map", "S'x'\n.");
+    testing::write_file(folder / "damaged", damaged);
+    testing::write_file(folder / "empty", "");
+    testing::write_file(folder / "foreign", "[mosavo]\npicture_width = 300\n");
+    testing::write_file(folder / "not a map", "S'x'\n.");
     fs::create_directory(folder / "folder");
     for (const char* name : {"missing", "damaged", "empty", "foreign", "not a map", "folder"}) {
         Config config = default_config("/d", "/p");
@@ -54,8 +54,8 @@ TEST(SettingsStore, LoadingChangesNothingUnlessTheWholeFileReads) {
 }
 
 TEST(SettingsStore, SavingCreatesAPrivateFolder) {
-    TempFolder folder;
-    fs::path path = folder / "config" / "mosavo" / "configuration.ini";
+    testing::TempDir folder;
+    fs::path path = fs::path(folder.path()) / "config" / "mosavo" / "configuration.ini";
     ASSERT_TRUE(save_settings(path, default_config("/d", "/p")));
     EXPECT_EQ(read_settings_file(path), default_config("/d", "/p"));
     struct stat status {};
@@ -64,20 +64,20 @@ TEST(SettingsStore, SavingCreatesAPrivateFolder) {
 }
 
 TEST(SettingsStore, AFailedSaveSaysSoOnOneLineAndReturns) {
-    TempFolder folder;
-    make_file(folder / "file", "not a folder");
-    fs::path path = folder / "file" / "configuration.ini";
-    testing::internal::CaptureStdout();
+    testing::TempDir folder;
+    testing::write_file(folder / "file", "not a folder");
+    fs::path path = fs::path(folder.path()) / "file" / "configuration.ini";
+    ::testing::internal::CaptureStdout();
     bool saved = save_settings(path, default_config("/d", "/p"));
-    std::string printed = testing::internal::GetCapturedStdout();
+    std::string printed = ::testing::internal::GetCapturedStdout();
     EXPECT_FALSE(saved);
     EXPECT_EQ(printed, "Could not save the settings to " + path.string() + ": Not a directory\n");
 }
 
 TEST(SettingsStore, FileLivesBesideTheProgramWhenItCanBeWrittenThere) {
-    TempFolder folder;
+    testing::TempDir folder;
     fs::path program = folder / "bin";
-    fs::path user = folder / "home" / ".config" / "mosavo";
+    fs::path user = fs::path(folder.path()) / "home" / ".config" / "mosavo";
     fs::create_directory(program);
     struct Case {
         const char* what;
@@ -98,15 +98,15 @@ TEST(SettingsStore, FileLivesBesideTheProgramWhenItCanBeWrittenThere) {
     };
     for (const Case& c : cases) {
         fs::remove(beside);
-        if (c.file_exists) make_file(beside, "");
+        if (c.file_exists) testing::write_file(beside, "");
         auto writable = [&](const fs::path& path) { return c.writable.count(path) > 0; };
         EXPECT_EQ(settings_file_path(program, c.user_folder, writable), c.expected) << c.what;
     }
 }
 
 TEST(SettingsStore, WritabilityFollowsTheFileSystem) {
-    TempFolder folder;
-    make_file(folder / "file", "");
+    testing::TempDir folder;
+    testing::write_file(folder / "file", "");
     EXPECT_TRUE(may_write(folder.path()));
     EXPECT_TRUE(may_write(folder / "file"));
     EXPECT_FALSE(may_write(folder / "missing"));

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "temp_folder.h"
+#include "support/test_support.h"
 
 namespace mosavo {
 namespace {
@@ -52,15 +52,15 @@ TEST(ShellFolders, PicksUserDirsThenTheUsualFoldersThenHome) {
          "B"},
     };
     for (const Case& c : cases) {
-        TempFolder home;
+        testing::TempDir home;
         for (const std::string& name : c.folders) fs::create_directory(home / name);
         fs::path config = home / ".config";
         if (!c.user_dirs.empty()) {
             fs::create_directory(config);
-            make_file(config / "user-dirs.dirs", c.user_dirs);
+            testing::write_file(config / "user-dirs.dirs", c.user_dirs);
         }
         auto in_home = [&](const std::string& name) {
-            return name.empty() ? home.path().string() : (home / name).string();
+            return name.empty() ? home.path() : home / name;
         };
         ShellFolders folders = read_shell_folders(home.path(), config);
         EXPECT_EQ(folders.desktop, in_home(c.desktop)) << c.what;
@@ -69,14 +69,14 @@ TEST(ShellFolders, PicksUserDirsThenTheUsualFoldersThenHome) {
 }
 
 TEST(ShellFolders, TakesAbsoluteFoldersAndHandlesNoHome) {
-    TempFolder elsewhere;
+    testing::TempDir elsewhere;
     fs::create_directory(elsewhere / "shared pictures");
-    TempFolder home;
+    testing::TempDir home;
     fs::create_directory(home / ".config");
-    make_file(home / ".config" / "user-dirs.dirs",
-              "XDG_PICTURES_DIR=\"" + (elsewhere / "shared pictures").string() + "\"\n");
+    testing::write_file(fs::path(home.path()) / ".config" / "user-dirs.dirs",
+                        "XDG_PICTURES_DIR=\"" + (elsewhere / "shared pictures") + "\"\n");
     EXPECT_EQ(read_shell_folders(home.path(), home / ".config").pictures,
-              (elsewhere / "shared pictures").string());
+              (elsewhere / "shared pictures"));
 
     ShellFolders none = read_shell_folders({}, {});
     EXPECT_EQ(none.desktop, "");
