@@ -1,6 +1,7 @@
 #include "sheets/caption.h"
 
 #include "sheets/caption_detail.h"
+#include "sheets/listing.h"
 
 namespace mosavo {
 namespace {
@@ -23,8 +24,7 @@ void remove_all(std::string& text, std::string_view what) {
 
 std::string caption_text(const std::string& path) {
     // On Linux only "/" separates folders; a backslash is an ordinary character of a file name.
-    const std::size_t slash = path.rfind('/');
-    std::string text = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string text = file_name_of(path);
     for (std::string_view extension : {".jpeg", ".jpg", ".JPG", ".JPEG"})
         remove_all(text, extension);
     for (char& c : text) {

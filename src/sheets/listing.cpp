@@ -12,11 +12,6 @@ namespace mosavo {
 
 namespace {
 
-std::string last_component(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Names in byte order, so the order is the same on every run and every machine.
 bool read_names(const std::string& folder, std::vector<std::string>& names, std::string& error) {
     DIR* dir = opendir(folder.c_str());
@@ -80,12 +75,17 @@ std::string absolute_normal(const std::string& folder) {
 
 }  // namespace
 
+std::string file_name_of(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 bool passes_name_filter(const std::string& path) {
     static const char* const kMarks[] = {".jpg", ".jpeg", ".JPEG", ".JPG"};
     bool marked = std::any_of(std::begin(kMarks), std::end(kMarks), [&](const char* mark) {
         return path.find(mark) != std::string::npos;
     });
-    std::string name = last_component(path);
+    std::string name = file_name_of(path);
     return marked && !name.starts_with('.') && !name.starts_with('_');
 }
 

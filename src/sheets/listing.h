@@ -5,6 +5,9 @@
 
 namespace mosavo {
 
+/// The last component of a path: the entry's own name ("/" is the only separator).
+std::string file_name_of(const std::string& path);
+
 /// Whether a listed path names a picture to place: the path holds ".jpg", ".jpeg", ".JPEG" or
 /// ".JPG" somewhere (case as written), and its last component starts with neither "." nor "_".
 bool passes_name_filter(const std::string& path);

@@ -21,11 +21,6 @@ namespace {
 // Borders beyond this make pages no printer takes and arithmetic that overflows.
 constexpr std::int64_t kLargestBorder = 10000;
 
-std::string last_component(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // A setting that makes every page impossible ends the run before it starts, visibly.
 void refuse_run(ReportChannel& channel, const std::string& line, const std::string& finish) {
     channel.write(line);
@@ -98,7 +93,7 @@ bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironme
     int skipped_files = 0;
     for (int n = 1; n <= total_pictures; ++n) {
         const std::string& path = pic_listing[n - 1];
-        std::string name = last_component(path);
+        std::string name = file_name_of(path);
         channel.write("Processing " + name + " (" + std::to_string(n) + " of " +
                       std::to_string(total_pictures) + ")");
         PreparedTile prepared = pipeline.take_next();

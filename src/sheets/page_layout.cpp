@@ -65,8 +65,7 @@ void write_text_file(const std::string& path, const std::string& text) {
         throw PictureError("write", "cannot write " + path + ": " + std::strerror(errno));
 }
 
-}  // namespace
-
+// Fills a canvas with one colour.
 void fill_canvas(Raster& canvas, Rgb color) {
     if (canvas.width <= 0 || canvas.height <= 0) return;
     std::uint8_t* first = canvas.row(0);
@@ -81,6 +80,7 @@ void fill_canvas(Raster& canvas, Rgb color) {
     for (int y = 1; y < canvas.height; ++y) std::memcpy(canvas.row(y), first, row_bytes);
 }
 
+// Pastes an RGBA tile onto an RGB canvas through the tile's alpha, cut off at the canvas edges.
 void paste_tile(Raster& canvas, const Raster& tile, std::int64_t left, std::int64_t top) {
     std::int64_t x0 = std::max<std::int64_t>(left, 0);
     std::int64_t y0 = std::max<std::int64_t>(top, 0);
@@ -105,6 +105,8 @@ void paste_tile(Raster& canvas, const Raster& tile, std::int64_t left, std::int6
         }
     }
 }
+
+}  // namespace
 
 PageLayout::PageLayout(PageOptions options, ReportChannel& reporter)
     : options_(std::move(options)),

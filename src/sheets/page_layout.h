@@ -56,11 +56,4 @@ private:
     bool last_page_written_ = false;
 };
 
-/// Pastes an RGBA tile onto an RGB canvas at (left, top) through the tile's alpha, cut off at
-/// the canvas edges.
-void paste_tile(Raster& canvas, const Raster& tile, std::int64_t left, std::int64_t top);
-
-/// Fills a canvas with one colour.
-void fill_canvas(Raster& canvas, Rgb color);
-
 }  // namespace mosavo

@@ -4,10 +4,15 @@
 
 namespace mosavo {
 
+namespace {
+
+// The worker threads that `jobs` asks for: itself when positive, else one per core.
 int worker_count(int jobs) {
     if (jobs > 0) return jobs;
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
+
+}  // namespace
 
 TilePipeline::TilePipeline(std::vector<std::string> paths, TileRecipe recipe,
                            std::optional<CaptionFonts> caption_fonts, int workers)

@@ -49,7 +49,4 @@ private:
     std::vector<std::thread> workers_;
 };
 
-/// The number of worker threads that `jobs` asks for: itself when positive, else one per core.
-int worker_count(int jobs);
-
 }  // namespace mosavo
