@@ -1,6 +1,7 @@
 #include "sheets/listing.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -12,7 +13,48 @@ namespace mosavo {
 
 namespace {
 
-// Names in byte order, so the order is the same on every run and every machine.
+// One entry of a folder: its name, and whether the walk goes into it (a folder that is not a
+// link to one).
+struct Entry {
+    std::string name;
+    bool walk_into = false;
+    friend bool operator<(const Entry& a, const Entry& b) { return a.name < b.name; }
+};
+
+// Entries in byte order of their names, so the order is the same on every run and every
+// machine. Kinds are asked relative to the open folder, so that they hold however long the
+// path to it is.
+bool read_entries(const std::string& folder, std::vector<Entry>& entries, std::string& error) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) {
+        error = std::strerror(errno);
+        return false;
+    }
+    for (;;) {
+        errno = 0;  // readdir tells its failure only through errno
+        dirent* entry = readdir(dir);
+        if (!entry) break;
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        struct stat link_info {};
+        struct stat info {};
+        bool is_link = fstatat(dirfd(dir), entry->d_name, &link_info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       S_ISLNK(link_info.st_mode);
+        bool is_folder = fstatat(dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+        // A link to a folder is neither a file nor walked: a link cycle cannot trap the walk.
+        if (is_folder && is_link) continue;
+        entries.push_back({entry->d_name, is_folder});
+    }
+    int read_error = errno;
+    closedir(dir);
+    if (read_error != 0) {
+        error = std::strerror(read_error);
+        return false;
+    }
+    std::sort(entries.begin(), entries.end());
+    return true;
+}
+
+// Names in byte order; every entry counts, files and folders alike.
 bool read_names(const std::string& folder, std::vector<std::string>& names, std::string& error) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) {
@@ -38,33 +80,58 @@ std::string join(const std::string& folder, const std::string& name) {
     return folder == "/" ? folder + name : folder + "/" + name;
 }
 
-// A folder's own files first, then each subfolder walked whole; links to folders are neither
-// listed nor followed, so a link cycle cannot trap the walk. An explicit stack keeps deep trees
-// off the call stack.
-void walk(const std::string& top, std::vector<std::string>& files) {
+// A folder's own files first, then each subfolder walked whole. An explicit stack keeps deep
+// trees off the call stack.
+void walk(const std::string& top, Listing& listing, std::vector<std::string>& files) {
     std::vector<std::string> pending{top};
     while (!pending.empty()) {
         std::string folder = std::move(pending.back());
         pending.pop_back();
-        std::vector<std::string> names;
-        std::string ignored;
-        if (!read_names(folder, names, ignored)) continue;
-        std::vector<std::string> subfolders;
-        for (const std::string& name : names) {
-            std::string path = join(folder, name);
-            struct stat link_info {};
-            bool is_link = lstat(path.c_str(), &link_info) == 0 && S_ISLNK(link_info.st_mode);
-            struct stat info {};
-            bool is_folder = stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-            if (!is_folder)
-                files.push_back(path);
-            else if (!is_link)
-                subfolders.push_back(path);
+        std::vector<Entry> entries;
+        std::string error;
+        if (!read_entries(folder, entries, error)) {
+            if (folder == top)
+                listing.error = error;
+            else
+                listing.unlisted_folders.emplace_back(folder, error);
+            continue;
         }
+        std::vector<std::string> subfolders;
+        for (const Entry& entry : entries)
+            (entry.walk_into ? subfolders : files).push_back(join(folder, entry.name));
         for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it)
             pending.push_back(std::move(*it));
     }
 }
+
+// Tells the run's own pages and maps by name first, and only for those asks whether they lie
+// in the output folder: the same folder whatever path or link leads there.
+class OwnOutputTest {
+public:
+    explicit OwnOutputTest(const OwnOutput& own_output) : name_(own_output.name) {
+        active_ = !own_output.folder.empty() && !name_.empty() &&
+                  stat(own_output.folder.c_str(), &folder_) == 0;
+    }
+    bool matches(const std::string& path) const {
+        if (!active_) return false;
+        std::string name = file_name_of(path);
+        if (!name.starts_with(name_) || name.size() < name_.size() + 5) return false;
+        std::string_view rest = std::string_view(name).substr(name_.size());
+        std::string_view extension = rest.substr(rest.size() - 4);
+        std::string_view number = rest.substr(0, rest.size() - 4);
+        if (extension != ".jpg" && extension != ".txt") return false;
+        if (number.find_first_not_of("0123456789") != std::string_view::npos) return false;
+        struct stat folder {};
+        std::string parent = path.substr(0, path.size() - name.size());
+        return stat(parent.c_str(), &folder) == 0 && folder.st_dev == folder_.st_dev &&
+               folder.st_ino == folder_.st_ino;
+    }
+
+private:
+    std::string name_;
+    struct stat folder_ {};
+    bool active_ = false;
+};
 
 std::string absolute_normal(const std::string& folder) {
     std::error_code ignored;
@@ -89,19 +156,25 @@ bool passes_name_filter(const std::string& path) {
     return marked && !name.starts_with('.') && !name.starts_with('_');
 }
 
-Listing list_pictures(const std::string& folder, bool subdirs) {
+Listing list_pictures(const std::string& folder, bool subdirs, const OwnOutput& own_output) {
     Listing listing;
     std::string top = absolute_normal(folder);
     std::vector<std::string> paths;
     if (subdirs) {
-        walk(top, paths);
+        walk(top, listing, paths);
     } else {
         std::vector<std::string> names;
         if (!read_names(top, names, listing.error)) return listing;
         for (const std::string& name : names) paths.push_back(join(top, name));
     }
-    for (std::string& path : paths)
-        if (passes_name_filter(path)) listing.pictures.push_back(std::move(path));
+    OwnOutputTest own(own_output);
+    for (std::string& path : paths) {
+        if (!passes_name_filter(path)) continue;
+        if (own.matches(path))
+            ++listing.left_out;
+        else
+            listing.pictures.push_back(std::move(path));
+    }
     return listing;
 }
 

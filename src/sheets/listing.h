@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mosavo {
@@ -12,18 +13,30 @@ std::string file_name_of(const std::string& path);
 /// ".JPG" somewhere (case as written), and its last component starts with neither "." nor "_".
 bool passes_name_filter(const std::string& path);
 
+/// The pages and document maps that a run writes ({name}{n}.jpg and {name}{n}.txt in `folder`):
+/// never pictures of a run, even when the output folder lies inside the input folder.
+struct OwnOutput {
+    std::string folder;
+    std::string name;
+};
+
 /// The result of listing an input folder.
 struct Listing {
     /// Absolute paths of the pictures in placing order, the name filter applied.
     std::vector<std::string> pictures;
     /// Why the folder itself could not be listed; empty when it could.
     std::string error;
+    /// Subfolders that could not be listed, each with the reason; their pictures are missing.
+    std::vector<std::pair<std::string, std::string>> unlisted_folders;
+    /// How many files were left out as pages or maps named like the run's own.
+    int left_out = 0;
 };
 
 /// Lists `folder` (made absolute against the working folder). Without `subdirs`, every entry of
 /// the folder itself, files and subfolders alike; with it, every file of the folder and of its
 /// subfolders at any depth, a folder's own files before its subfolders', links to folders not
-/// followed, unreadable subfolders passed over. Entries are sorted by name at every level.
-Listing list_pictures(const std::string& folder, bool subdirs);
+/// followed. Entries are sorted by name at every level. Files named like `own_output`'s pages
+/// and maps in its folder are left out.
+Listing list_pictures(const std::string& folder, bool subdirs, const OwnOutput& own_output = {});
 
 }  // namespace mosavo

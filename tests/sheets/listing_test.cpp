@@ -1,9 +1,11 @@
 #include "sheets/listing.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 
 #include "support/test_support.h"
@@ -68,10 +70,100 @@ TEST_F(Listing, PathsAreAbsoluteAndNormal) {
 }
 
 TEST_F(Listing, AFolderThatCannotBeListed) {
-    mosavo::Listing plain = list_pictures(dir / "a.jpg", false);
-    EXPECT_EQ(plain.error, "Not a directory");
-    EXPECT_TRUE(plain.pictures.empty());
-    EXPECT_TRUE(list_pictures(dir / "missing", true).pictures.empty());
+    for (bool subdirs : {false, true}) {
+        mosavo::Listing plain = list_pictures(dir / "a.jpg", subdirs);
+        EXPECT_EQ(plain.error, "Not a directory") << subdirs;
+        EXPECT_TRUE(plain.pictures.empty());
+        EXPECT_EQ(list_pictures(dir / "missing", subdirs).error, "No such file or directory");
+    }
+}
+
+// Folders nested past the longest path the system opens, made and removed relative to each
+// other's descriptors; a path that long cannot even be named whole.
+class TooDeep {
+public:
+    explicit TooDeep(const std::string& top) : top_(top) {
+        int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
+        for (int level = 0; level < kLevels; ++level) {
+            mkdirat(fd, kName.c_str(), 0700);
+            int next = openat(fd, kName.c_str(), O_RDONLY | O_DIRECTORY);
+            close(fd);
+            fd = next;
+        }
+        close(openat(fd, "deep.jpg", O_WRONLY | O_CREAT, 0600));
+        close(fd);
+    }
+    ~TooDeep() { remove_below(open(top_.c_str(), O_RDONLY | O_DIRECTORY), 0); }
+    /// The first folder of the chain whose path is too long to open.
+    std::string first_unlistable() const {
+        std::string path = top_;
+        while (path.size() < PATH_MAX) path += "/" + kName;
+        return path;
+    }
+
+private:
+    static void remove_below(int fd, int level) {
+        if (level < kLevels) {
+            remove_below(openat(fd, kName.c_str(), O_RDONLY | O_DIRECTORY), level + 1);
+            unlinkat(fd, kName.c_str(), AT_REMOVEDIR);
+        } else {
+            unlinkat(fd, "deep.jpg", 0);
+        }
+        close(fd);
+    }
+    static constexpr int kLevels = 20;
+    inline static const std::string kName = std::string(250, 'd');
+    std::string top_;
+};
+
+TEST_F(Listing, SubfoldersThatCannotBeListedAreNamedWithTheReason) {
+    TooDeep deep(dir / "beta");
+    mosavo::Listing listing = list_pictures(dir.path(), true);
+    EXPECT_EQ(listing.error, "");
+    ASSERT_EQ(listing.unlisted_folders.size(), 1u);
+    EXPECT_EQ(listing.unlisted_folders[0].first, deep.first_unlistable());
+    EXPECT_EQ(listing.unlisted_folders[0].second, "File name too long");
+    EXPECT_EQ(listing.pictures.size(), 7u) << "every folder that can be listed still is";
+}
+
+TEST_F(Listing, TheRunsOwnPagesAndMapsAreLeftOut) {
+    for (const char* name : {"mosavo1.jpg", "mosavo12.jpg", "mosavo.jpg", "mosavo1a.jpg",
+                             "other1.jpg", "beta/mosavo3.jpg", "sub.jpg/mosavo2.txt"})
+        write_file(dir / name, "x");
+    struct Case {
+        const char* what;
+        std::string folder;
+        bool subdirs;
+        int left_out;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"pages in the input folder",
+         dir.path(),
+         false,
+         2,
+         {"a.jpg", "b.jpg", "link.jpg", "mosavo.jpg", "mosavo1a.jpg", "other1.jpg", "sub.jpg"}},
+        {"the output folder inside the input",
+         dir / "beta/../sub.jpg",
+         true,
+         1,
+         {"a.jpg", "b.jpg", "mosavo.jpg", "mosavo1.jpg", "mosavo12.jpg", "mosavo1a.jpg",
+          "other1.jpg", "alpha/w.JPG", "beta/mosavo3.jpg", "beta/y.jpg", "beta/deeper/x.jpg",
+          "sub.jpg/inner.png", "sub.jpg/z.jpg"}},
+        {"another folder",
+         dir / "alpha",
+         false,
+         0,
+         {"a.jpg", "b.jpg", "link.jpg", "mosavo.jpg", "mosavo1.jpg", "mosavo12.jpg", "mosavo1a.jpg",
+          "other1.jpg", "sub.jpg"}},
+    };
+    for (const Case& c : cases) {
+        mosavo::Listing listing = list_pictures(dir.path(), c.subdirs, {c.folder, "mosavo"});
+        std::vector<std::string> kept;
+        for (const std::string& name : c.kept) kept.push_back(dir / name);
+        EXPECT_EQ(listing.pictures, kept) << c.what;
+        EXPECT_EQ(listing.left_out, c.left_out) << c.what;
+    }
 }
 
 }  // namespace
