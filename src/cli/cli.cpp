@@ -10,8 +10,8 @@
 
 #include "cli/cli_reporter.h"
 #include "settings/whole_number.h"
-#include "sheets/border_color.h"
 #include "sheets/make_mosavo.h"
+#include "sheets/run_check.h"
 #include "sheets/run_settings.h"
 
 namespace mosavo {
@@ -155,6 +155,7 @@ std::vector<std::string> check(Arguments& arguments) {
                      (fs::exists(settings.output_directory, error) ||
                       (fs::create_directories(settings.output_directory, error), !error));
     if (!output_ok) failures.emplace_back("Invalid output directory...");
+    const std::size_t before_numbers = failures.size();
     if (auto border = parse_whole_number(arguments.border_text))
         settings.border_thickness = *border;
     else
@@ -163,8 +164,14 @@ std::vector<std::string> check(Arguments& arguments) {
         settings.picture_width = *width;
     else
         failures.emplace_back("Invalid value for picture width...");
-    if (!settings.border_color.empty() && !parse_border_color(settings.border_color))
-        failures.emplace_back("Invalid border color...");
+    // The settings that would keep every photograph off the page; the numbers only once both
+    // read as numbers.
+    bool numbers_read = failures.size() == before_numbers;
+    for (SettingsProblem& problem : settings_problems(settings)) {
+        bool about_numbers = problem.setting == Setting::border_thickness ||
+                             problem.setting == Setting::picture_width;
+        if (numbers_read || !about_numbers) failures.push_back(std::move(problem.message));
+    }
     std::optional<std::int64_t> jobs = parse_whole_number(arguments.jobs_text);
     if (jobs && *jobs >= 0 && *jobs <= 256)
         arguments.jobs = static_cast<int>(*jobs);

@@ -10,7 +10,8 @@ namespace {
 
 bool is_error_line(const std::string& message) {
     return message.starts_with("Error") || message.starts_with("Debug info: ") ||
-           message.starts_with("Invalid ") || message.starts_with("Cannot list ");
+           message.starts_with("Invalid ") || message.starts_with("Cannot list ") ||
+           message.starts_with("Stopped: ");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "sheets/caption_detail.h"
 #include "sheets/listing.h"
+#include "sheets/shown_name.h"
 
 namespace mosavo {
 namespace {
@@ -24,7 +25,7 @@ void remove_all(std::string& text, std::string_view what) {
 
 std::string caption_text(const std::string& path) {
     // On Linux only "/" separates folders; a backslash is an ordinary character of a file name.
-    std::string text = file_name_of(path);
+    std::string text = shown_name(file_name_of(path));
     for (std::string_view extension : {".jpeg", ".jpg", ".JPG", ".JPEG"})
         remove_all(text, extension);
     for (char& c : text) {

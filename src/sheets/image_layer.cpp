@@ -42,12 +42,6 @@ public:
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
     int get() const { return fd_; }
-    /// Closes now, reporting what close() says: for a written file, the last word on success.
-    int close_now() {
-        int result = close(fd_);
-        fd_ = -1;
-        return result;
-    }
 
 private:
     int fd_;
@@ -92,12 +86,6 @@ vips::VImage from_raster(const Raster& raster) {
     return vips::VImage::new_from_memory(const_cast<std::uint8_t*>(raster.pixels.data()),
                                          raster.pixels.size(), raster.width, raster.height,
                                          raster.bands, VIPS_FORMAT_UCHAR);
-}
-
-int open_for_writing(const std::string& path) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw PictureError("write", "cannot write " + path + ": " + std::strerror(errno));
-    return fd;
 }
 
 void save_jpeg(const vips::VImage& image, int fd, int quality) {
@@ -197,23 +185,21 @@ void write_tile_jpeg(const Raster& raster, int fd) {
     }
 }
 
-void write_page_jpeg(const Raster& canvas, CropBox box, Rgb background, const std::string& path) {
+void write_page_jpeg(const Raster& canvas, CropBox box, Rgb background, StagedFile& page) {
     init_image_library();
-    FileHandle file(open_for_writing(path));
     try {
-        vips::VImage page = from_raster(canvas).embed(
+        vips::VImage image = from_raster(canvas).embed(
             0, 0, static_cast<int>(box.width), static_cast<int>(box.height),
             vips::VImage::option()
                 ->set("extend", VIPS_EXTEND_BACKGROUND)
                 ->set("background",
                       std::vector<double>{double(background.red), double(background.green),
                                           double(background.blue)}));
-        save_jpeg(page, file.get(), 95);
+        save_jpeg(image, page.fd(), 95);
     } catch (const vips::VError& error) {
-        throw PictureError("write", "cannot write " + path + ": " + vips_error_text(error));
+        throw PictureError("write",
+                           "cannot write " + page.final_path() + ": " + vips_error_text(error));
     }
-    if (file.close_now() != 0)
-        throw PictureError("write", "cannot write " + path + ": " + std::strerror(errno));
 }
 
 }  // namespace mosavo

@@ -6,6 +6,7 @@
 
 #include "sheets/page_geometry.h"
 #include "sheets/raster.h"
+#include "sheets/staged_file.h"
 
 namespace mosavo {
 
@@ -32,8 +33,8 @@ LoadedPicture load_tile(const std::string& path, std::int64_t picture_width, dou
 /// encoder's default quality. Throws PictureError ("write").
 void write_tile_jpeg(const Raster& raster, int fd);
 
-/// Writes the top-left `box` of `canvas` (RGB) to `path` as a JPEG at quality 95; any part of the
-/// box beyond the canvas shows `background`. Throws PictureError ("write").
-void write_page_jpeg(const Raster& canvas, CropBox box, Rgb background, const std::string& path);
+/// Writes the top-left `box` of `canvas` (RGB) into `page` as a JPEG at quality 95; any part of
+/// the box beyond the canvas shows `background`. Throws PictureError ("write").
+void write_page_jpeg(const Raster& canvas, CropBox box, Rgb background, StagedFile& page);
 
 }  // namespace mosavo

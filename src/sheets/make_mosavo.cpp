@@ -1,9 +1,7 @@
 #include "sheets/make_mosavo.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <optional>
+#include <vector>
 
 #include "sheets/border_color.h"
 #include "sheets/listing.h"
@@ -11,17 +9,16 @@
 #include "sheets/page_layout.h"
 #include "sheets/picture_error.h"
 #include "sheets/report_channel.h"
+#include "sheets/run_check.h"
 #include "sheets/run_messages.h"
+#include "sheets/shown_name.h"
 #include "sheets/tile_pipeline.h"
 
 namespace mosavo {
 
 namespace {
 
-// Borders beyond this make pages no printer takes and arithmetic that overflows.
-constexpr std::int64_t kLargestBorder = 10000;
-
-// A setting that makes every page impossible ends the run before it starts, visibly.
+// A run that cannot make a single page ends before it writes anything, visibly.
 void refuse_run(ReportChannel& channel, const std::string& line, const std::string& finish) {
     channel.write(line);
     channel.write("SPACER");
@@ -29,7 +26,9 @@ void refuse_run(ReportChannel& channel, const std::string& line, const std::stri
     channel.finish(finish);
 }
 
-bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironment& environment) {
+// The colour of the pages, or nothing when the settings cannot make a page (the run is then
+// refused).
+std::optional<Rgb> check_settings(const RunSettings& settings, ReportChannel& channel) {
     std::optional<Rgb> color = parse_border_color(settings.border_color);
     if (!color) {
         refuse_run(
@@ -38,30 +37,93 @@ bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironme
                 "\": use red, blue, yellow, green, black, white, purple, brown or three "
                 "numbers from 0 to 255 such as (255, 128, 0).",
             "No pages created: the border color \"" + settings.border_color + "\" is invalid.   ");
-        return false;
+        return std::nullopt;
     }
-    std::int64_t border = settings.border_thickness;
-    if (border < -kLargestBorder || border > kLargestBorder) {
-        std::string value = std::to_string(border);
-        refuse_run(channel,
-                   "Invalid border thickness " + value + ": use a number from -" +
-                       std::to_string(kLargestBorder) + " to " + std::to_string(kLargestBorder) +
-                       ".",
-                   "No pages created: the border thickness " + value + " is invalid.   ");
-        return false;
+    std::vector<SettingsProblem> problems = settings_problems(settings);
+    if (!problems.empty()) {
+        const std::string& problem = problems.front().message;
+        refuse_run(channel, problem, "No pages created. " + problem + "   ");
+        return std::nullopt;
     }
+    return color;
+}
+
+// The pictures in placing order, or nothing when the input folder cannot be listed (the run is
+// then refused: an unreadable folder is not an empty one).
+std::optional<std::vector<std::string>> list_stage(const RunSettings& settings,
+                                                   ReportChannel& channel) {
+    channel.write(settings.subdirs ? "Building list of pictures including subdirectories..."
+                                   : "Building list of pictures...");
+    Listing listing = list_pictures(settings.input_directory, settings.subdirs,
+                                    {settings.output_directory, settings.output_filename});
+    if (!listing.error.empty()) {
+        std::string what = shown_name(settings.input_directory) + ": " + listing.error;
+        refuse_run(channel, "Cannot list " + what,
+                   "No pages created: cannot list " + what + ".   ");
+        return std::nullopt;
+    }
+    for (const auto& [folder, error] : listing.unlisted_folders)
+        channel.write("Cannot list " + shown_name(folder) + ": " + error);
+    if (listing.left_out > 0)
+        channel.write("Left out " + std::to_string(listing.left_out) +
+                      " files named like this run's own pages and maps in the output folder.");
+    return std::move(listing.pictures);
+}
+
+void report_failure(ReportChannel& channel, const std::string& path, const std::string& kind,
+                    const std::string& text) {
+    channel.write("Error processing pic " + shown_name(path) + " " + text);
+    channel.write("Debug info: " + kind + ", " + text);
+}
+
+// Prepares every picture (ahead, on the pipeline's threads) and places it, strictly in list
+// order. A page that cannot be written ends it: PageNotWritten goes to the caller.
+void place_pictures(const RunSettings& settings, const std::vector<std::string>& pic_listing,
+                    PageLayout& layout, ReportChannel& channel, const RunEnvironment& environment,
+                    int& placed_up_to) {
+    const int total_pictures = static_cast<int>(pic_listing.size());
+    TileRecipe recipe{settings.picture_width, cell_height(settings.picture_width),
+                      settings.includebad, nullptr};
+    std::optional<CaptionFonts> caption_fonts;
+    if (settings.overlay) caption_fonts = environment.caption_fonts;
+    TilePipeline pipeline(pic_listing, recipe, caption_fonts, environment.jobs);
+
+    int skipped_files = 0;
+    for (int n = 1; n <= total_pictures; ++n) {
+        const std::string& path = pic_listing[n - 1];
+        std::string name = shown_name(file_name_of(path));
+        channel.write("Processing " + name + " (" + std::to_string(n) + " of " +
+                      std::to_string(total_pictures) + ")");
+        placed_up_to = n;
+        PreparedTile prepared = pipeline.take_next();
+        if (prepared.failed) {
+            report_failure(channel, path, prepared.error_kind, prepared.error_text);
+        } else if (!prepared.tile) {
+            ++skipped_files;
+            channel.write("Skipping " + name + " since it's aspect ratio is " +
+                          format_ratio(prepared.ratio) + ":1 (skipped file # " +
+                          std::to_string(skipped_files) + ")");
+        } else {
+            try {
+                layout.place_tile(*prepared.tile, path);
+            } catch (const PictureError& error) {
+                report_failure(channel, path, error.kind(), error.what());
+            }
+        }
+        channel.progress(n, total_pictures);
+    }
+}
+
+bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironment& environment) {
+    std::optional<Rgb> color = check_settings(settings, channel);
+    if (!color) return false;
 
     environment.pause(0.5);
     double start_time = environment.clock();
-    double cell = cell_height(settings.picture_width);
 
-    channel.write(settings.subdirs ? "Building list of pictures including subdirectories..."
-                                   : "Building list of pictures...");
-    Listing listing = list_pictures(settings.input_directory, settings.subdirs);
-    if (!listing.error.empty())
-        channel.write("Cannot list " + settings.input_directory + ": " + listing.error);
-    std::vector<std::string>& pic_listing = listing.pictures;
-    int total_pictures = static_cast<int>(pic_listing.size());
+    std::optional<std::vector<std::string>> pic_listing = list_stage(settings, channel);
+    if (!pic_listing) return false;
+    int total_pictures = static_cast<int>(pic_listing->size());
     channel.write("There are " + std::to_string(total_pictures) +
                   " pics to be mosavoed. Or is it mosavat?");
 
@@ -70,12 +132,12 @@ bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironme
     channel.write("Starting...");
     environment.pause(1);
 
-    if (settings.randomize) environment.shuffle(pic_listing);
+    if (settings.randomize) environment.shuffle(*pic_listing);
 
     PageOptions page_options;
     page_options.picture_width = settings.picture_width;
-    page_options.cell_height = cell;
-    page_options.border = border;
+    page_options.cell_height = cell_height(settings.picture_width);
+    page_options.border = settings.border_thickness;
     page_options.color = *color;
     page_options.output_directory = settings.output_directory;
     page_options.output_filename = settings.output_filename;
@@ -84,51 +146,25 @@ bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironme
     page_options.open_file = environment.open_file;
     PageLayout layout(page_options, channel);
 
-    // Tiles are prepared ahead on every core; the run still deals with them strictly in order.
-    TileRecipe recipe{settings.picture_width, cell, settings.includebad, nullptr};
-    std::optional<CaptionFonts> caption_fonts;
-    if (settings.overlay) caption_fonts = environment.caption_fonts;
-    TilePipeline pipeline(pic_listing, recipe, caption_fonts, environment.jobs);
-
-    int skipped_files = 0;
-    for (int n = 1; n <= total_pictures; ++n) {
-        const std::string& path = pic_listing[n - 1];
-        std::string name = file_name_of(path);
-        channel.write("Processing " + name + " (" + std::to_string(n) + " of " +
-                      std::to_string(total_pictures) + ")");
-        PreparedTile prepared = pipeline.take_next();
-        if (!prepared.failed && !prepared.tile) {
-            ++skipped_files;
-            channel.write("Skipping " + name + " since it's aspect ratio is " +
-                          format_ratio(prepared.ratio) + ":1 (skipped file # " +
-                          std::to_string(skipped_files) + ")");
-        } else if (!prepared.failed) {
-            try {
-                layout.place_tile(*prepared.tile, path);
-            } catch (const PictureError& error) {
-                prepared.failed = true;
-                prepared.error_kind = error.kind();
-                prepared.error_text = error.what();
-            } catch (const std::exception& error) {
-                prepared.failed = true;
-                prepared.error_kind = "internal";
-                prepared.error_text = error.what();
-            }
-        }
-        if (prepared.failed) {
-            channel.write("Error processing pic " + path + " " + prepared.error_text);
-            channel.write("Debug info: " + prepared.error_kind + ", " + prepared.error_text);
-        }
-        channel.progress(n, total_pictures);
+    int placed_up_to = 0;
+    try {
+        place_pictures(settings, *pic_listing, layout, channel, environment, placed_up_to);
+        int pages = layout.write_last_page();
+        std::string message =
+            finish_message(pages, total_pictures, environment.clock() - start_time);
+        channel.write("SPACER");
+        channel.write(message);
+        channel.finish(message);
+        return true;
+    } catch (const PageNotWritten& lost) {
+        channel.write(std::string("Error: ") + lost.what());
+        channel.write(page_lost_line(lost.page(), lost.tiles(), total_pictures - placed_up_to));
+        std::string message = stopped_message(layout.pages_written(), total_pictures, lost.page());
+        channel.write("SPACER");
+        channel.write(message);
+        channel.finish(message);
+        return false;
     }
-
-    int pages = layout.write_last_page();
-    double elapsed = environment.clock() - start_time;
-    std::string message = finish_message(pages, total_pictures, elapsed);
-    channel.write("SPACER");
-    channel.write(message);
-    channel.finish(message);
-    return layout.last_page_written();
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 #include "sheets/image_layer.h"
 #include "sheets/picture_error.h"
+#include "sheets/shown_name.h"
+#include "sheets/staged_file.h"
 
 namespace mosavo {
 
@@ -46,24 +49,6 @@ private:
     std::string path_;
     int fd_ = -1;
 };
-
-void write_text_file(const std::string& path, const std::string& text) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw PictureError("write", "cannot write " + path + ": " + std::strerror(errno));
-    std::size_t written = 0;
-    while (written < text.size()) {
-        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int error = n < 0 ? errno : EIO;
-            close(fd);
-            throw PictureError("write", "cannot write " + path + ": " + std::strerror(error));
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (close(fd) != 0)
-        throw PictureError("write", "cannot write " + path + ": " + std::strerror(errno));
-}
 
 // Fills a canvas with one colour.
 void fill_canvas(Raster& canvas, Rgb color) {
@@ -124,10 +109,19 @@ std::string PageLayout::page_path(int page, const char* extension) const {
 
 void PageLayout::hand_over(const Raster& tile) {
     if (!reporter_.shows_thumbnails()) return;
-    HandOverFile file(options_.temp_folder);
-    write_tile_jpeg(tile, file.fd());
-    file.finish_writing();
-    reporter_.update_thumbnail(file.path());
+    // The picture area only shows progress: when it cannot show a tile, the tile still goes on
+    // the page, and the user hears of it once.
+    try {
+        HandOverFile file(options_.temp_folder);
+        write_tile_jpeg(tile, file.fd());
+        file.finish_writing();
+        reporter_.update_thumbnail(file.path());
+    } catch (const PictureError& error) {
+        if (hand_over_failed_) return;
+        hand_over_failed_ = true;
+        reporter_.write("Cannot show tiles in the progress window: " + std::string(error.what()) +
+                        ". The photographs are placed all the same.");
+    }
 }
 
 void PageLayout::open_page(const std::string& path, bool tell_reason) {
@@ -142,7 +136,8 @@ void PageLayout::open_page(const std::string& path, bool tell_reason) {
 void PageLayout::place_tile(const Raster& tile, const std::string& path) {
     paste_tile(canvas_, tile, geometry_.paste_x(), geometry_.paste_y());
     hand_over(tile);
-    document_summary_ += "\r\n" + path;
+    document_summary_ += "\r\n" + shown_name(path);
+    ++tiles_on_page_;
     geometry_.advance();
 
     if (geometry_.row_full()) {
@@ -156,16 +151,31 @@ void PageLayout::place_tile(const Raster& tile, const std::string& path) {
     if (geometry_.page_full()) write_full_page();
 }
 
-void PageLayout::write_full_page() {
+void PageLayout::write_page(CropBox box) {
     int page = geometry_.page();
-    if (options_.documentmap) write_text_file(page_path(page, ".txt"), document_summary_);
-    std::string page_file = page_path(page, ".jpg");
-    write_page_jpeg(canvas_, geometry_.full_page_box(), options_.color, page_file);
-    // The map starts afresh only once its page is safely on disk: if writing failed, the next
-    // attempt writes the map of everything on the canvas, not just the tiles that came after.
-    document_summary_ = "Row 1:";
+    try {
+        // Both files are complete before either takes its name, so an interrupted or failed
+        // write never leaves a damaged page, nor destroys the page of that name from before.
+        std::optional<StagedFile> map;
+        if (options_.documentmap) {
+            map.emplace(page_path(page, ".txt"));
+            map->write(document_summary_);
+        }
+        StagedFile jpeg(page_path(page, ".jpg"));
+        write_page_jpeg(canvas_, box, options_.color, jpeg);
+        jpeg.commit();
+        if (map) map->commit();
+    } catch (const PictureError& error) {
+        throw PageNotWritten(page, tiles_on_page_, error.what());
+    }
+    ++pages_written_;
+    tiles_on_page_ = 0;
+}
 
-    if (reporter_.opens_pages()) open_page(page_file, true);
+void PageLayout::write_full_page() {
+    write_page(geometry_.full_page_box());
+    document_summary_ = "Row 1:";
+    if (reporter_.opens_pages()) open_page(page_path(geometry_.page(), ".jpg"), true);
 
     fill_canvas(canvas_, options_.color);
     geometry_.new_page();
@@ -176,27 +186,9 @@ void PageLayout::write_full_page() {
 }
 
 int PageLayout::write_last_page() {
+    write_page(geometry_.last_page_box());
     int page = geometry_.page();
-    CropBox box = geometry_.last_page_box();
-    bool map_written = true;
-    if (options_.documentmap) {
-        try {
-            write_text_file(page_path(page, ".txt"), document_summary_);
-        } catch (const PictureError& error) {
-            map_written = false;
-            reporter_.write(std::string("Error: ") + error.what());
-        }
-    }
-    std::string page_file = page_path(page, ".jpg");
-    bool page_written = false;
-    try {
-        write_page_jpeg(canvas_, box, options_.color, page_file);
-        page_written = true;
-    } catch (const PictureError& error) {
-        reporter_.write(std::string("Error: ") + error.what());
-    }
-    last_page_written_ = map_written && page_written;
-    if (page_written && reporter_.opens_pages()) open_page(page_file, false);
+    if (reporter_.opens_pages()) open_page(page_path(page, ".jpg"), false);
     return page;
 }
 

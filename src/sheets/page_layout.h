@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "sheets/page_geometry.h"
@@ -25,6 +26,22 @@ struct PageOptions {
     std::function<std::string(const std::string& path)> open_file;
 };
 
+/// A page that could not be written. The run cannot go on: the next page would take its number
+/// and so its name, holding other photographs.
+class PageNotWritten : public std::runtime_error {
+public:
+    PageNotWritten(int page, int tiles, const std::string& text)
+        : std::runtime_error(text), page_(page), tiles_(tiles) {}
+    /// The number of the page that is missing.
+    int page() const { return page_; }
+    /// How many tiles it held; they are on no page.
+    int tiles() const { return tiles_; }
+
+private:
+    int page_;
+    int tiles_;
+};
+
 /// Lays the tiles of one run out in rows on page canvases and writes every page, cropped to what
 /// its tiles use, as a JPEG with its document map.
 class PageLayout {
@@ -33,18 +50,20 @@ public:
     PageLayout(PageOptions options, ReportChannel& reporter);
 
     /// Pastes the tile at the next place, shows it, notes it in the document map, and wraps the
-    /// row and writes the page when they are full. Throws PictureError when a step fails.
+    /// row and writes the page when they are full. Throws PageNotWritten when the page cannot be
+    /// written.
     void place_tile(const Raster& tile, const std::string& path);
 
-    /// Writes the page under construction as the last one and gives its number. A failure to
-    /// write either file becomes an "Error" log line.
+    /// Writes the page under construction as the last one and gives its number. Throws
+    /// PageNotWritten when it cannot be written.
     int write_last_page();
-    /// Whether write_last_page got both its files onto the disk.
-    bool last_page_written() const { return last_page_written_; }
+    /// How many pages are on the disk under their names.
+    int pages_written() const { return pages_written_; }
 
 private:
     void hand_over(const Raster& tile);
     void write_full_page();
+    void write_page(CropBox box);
     std::string page_path(int page, const char* extension) const;
     void open_page(const std::string& path, bool tell_reason);
 
@@ -53,7 +72,9 @@ private:
     PageGeometry geometry_;
     Raster canvas_;
     std::string document_summary_ = "Row 1:";
-    bool last_page_written_ = false;
+    int tiles_on_page_ = 0;
+    int pages_written_ = 0;
+    bool hand_over_failed_ = false;
 };
 
 }  // namespace mosavo

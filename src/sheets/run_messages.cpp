@@ -45,4 +45,16 @@ std::string finish_message(int pages, int pictures, double seconds) {
            format_average(seconds, pictures) + " seconds per picture.   ";
 }
 
+std::string page_lost_line(int page, int tiles_on_page, int pictures_after) {
+    std::string line = "Stopped: page " + std::to_string(page) + " could not be written, so its " +
+                       std::to_string(tiles_on_page) + " photographs";
+    if (pictures_after > 0) line += " and the " + std::to_string(pictures_after) + " after them";
+    return line + " are on no page.";
+}
+
+std::string stopped_message(int pages, int pictures, int lost_page) {
+    return "Stopped! Created " + std::to_string(pages) + " pages from " + std::to_string(pictures) +
+           " images: page " + std::to_string(lost_page) + " could not be written.   ";
+}
+
 }  // namespace mosavo

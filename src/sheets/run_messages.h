@@ -17,4 +17,12 @@ std::string format_average(double seconds, int pictures);
 /// seconds per picture.   "
 std::string finish_message(int pages, int pictures, double seconds);
 
+/// The line that ends a run whose page could not be written: how many photographs it leaves on
+/// no page, those of the page and those not yet dealt with.
+std::string page_lost_line(int page, int tiles_on_page, int pictures_after);
+
+/// The finish message of a run stopped by a page that could not be written; `pages` counts the
+/// pages that are on the disk.
+std::string stopped_message(int pages, int pictures, int lost_page);
+
 }  // namespace mosavo

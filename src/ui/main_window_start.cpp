@@ -10,7 +10,8 @@
 #include <wx/msgdlg.h>
 
 #include "settings/config.h"
-#include "sheets/border_color.h"
+#include "settings/run_snapshot.h"
+#include "sheets/run_check.h"
 #include "ui/child_window.h"
 #include "ui/log_channel.h"
 #include "ui/main_window.h"
@@ -45,13 +46,18 @@ std::string check_settings(const Config& config) {
     const std::string output = config.text(key::output_directory);
     if (!exists(output) && !make_folder(output)) message = "Invalid output directory...";
     const SettingValue* thickness = config.find(key::border_thickness);
-    if (!thickness || !is_whole_number(*thickness)) message = "Invalid value for border size...";
+    bool thickness_read = thickness && is_whole_number(*thickness);
+    if (!thickness_read) message = "Invalid value for border size...";
     const SettingValue* width = config.find(key::picture_width);
-    if (!width || !is_whole_number(*width)) message = "Invalid value for picture width...";
-    // An empty colour becomes red below; any other colour must be one the run can paint, or it
-    // could not make a single page.
-    const std::string color = config.text(key::border_color);
-    if (!color.empty() && !parse_border_color(color)) message = "Invalid border color...";
+    bool width_read = width && is_whole_number(*width);
+    if (!width_read) message = "Invalid value for picture width...";
+    // Then whatever would keep every photograph off the page; the numbers only once both read
+    // as numbers. An empty file name or colour gets its default below.
+    for (const SettingsProblem& problem : settings_problems(run_settings_from(config))) {
+        bool about_numbers = problem.setting == Setting::border_thickness ||
+                             problem.setting == Setting::picture_width;
+        if ((thickness_read && width_read) || !about_numbers) message = problem.message;
+    }
     return message;
 }
 

@@ -71,6 +71,36 @@ TEST(Cli, ChecksTellEveryProblemAndMakeTheOutputFolder) {
     EXPECT_TRUE(std::filesystem::is_directory(dir / "new/deeper/out"));
 }
 
+TEST(Cli, SettingsThatShowNoPictureAreRefusedBeforeTheRun) {
+    TempDir input, output;
+    make_jpeg(input / "a.jpg", 400, 300);
+    struct Case {
+        std::vector<std::string> options;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"-b", "10001"},
+         "Invalid value for border size: use at most 1274, or no picture lands on the page..."},
+        {{"-w", "0"}, "Invalid value for picture width: use at least 2..."},
+        {{"-n", "../x"},
+         "Invalid output filename: use a name without \"/\" that is not \".\" or \"..\"..."},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.options;
+        arguments.push_back(input.path());
+        arguments.push_back(output.path());
+        Result result = run_cli(arguments);
+        EXPECT_EQ(result.status, 2) << c.error;
+        EXPECT_EQ(result.err, "mosavo-cli: " + c.error + "\n");
+        EXPECT_TRUE(std::filesystem::is_empty(output.path()));
+    }
+    // An input that is no folder: nothing written, and the run did not finish.
+    Result file = run_cli({"-q", input / "a.jpg", output.path()});
+    EXPECT_EQ(file.status, 1);
+    EXPECT_EQ(file.err, "Cannot list " + (input / "a.jpg") + ": Not a directory\n");
+    EXPECT_TRUE(std::filesystem::is_empty(output.path()));
+}
+
 TEST(Cli, ARunPrintsItsLogOldestFirstAndWritesThePages) {
     TempDir input, output;
     make_jpeg(input / "a.jpg", 400, 300);

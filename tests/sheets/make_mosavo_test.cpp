@@ -271,45 +271,36 @@ TEST_F(MakeMosavo, CancellingStopsAtTheNextReport) {
     }
 }
 
-TEST_F(MakeMosavo, AFailedHandOverLeavesThePositionForTheNextTile) {
+TEST_F(MakeMosavo, TilesThatCannotBeShownAreToldOnceAndPlacedAllTheSame) {
     make_jpeg(in("a.jpg"), 400, 300, {255, 255, 0});
     make_jpeg(in("b.jpg"), 400, 300, {0, 0, 255});
+    make_jpeg(in("c.jpg"), 400, 300, {0, 0, 255});
     RecordingReporter reporter;
-    reporter.failing_thumbnails = 1;
-    make_mosavo(settings, reporter, environment);
-    ASSERT_EQ(reporter.lines.at(4), "Processing a.jpg (1 of 2)");
-    EXPECT_TRUE(reporter.lines.at(5).starts_with("Error processing pic " + in("a.jpg") +
-                                                 " the picture area cannot read "));
-    EXPECT_TRUE(
-        reporter.lines.at(6).starts_with("Debug info: thumbnail, the picture area cannot read "));
-    EXPECT_EQ(reporter.lines.at(7), "Processing b.jpg (2 of 2)");
-    EXPECT_EQ(read_file(out("mosavo1.txt")), "Row 1:\r\n" + in("b.jpg"));
+    reporter.failing_thumbnails = 2;
+    EXPECT_TRUE(make_mosavo(settings, reporter, environment));
+    ASSERT_EQ(reporter.lines.at(4), "Processing a.jpg (1 of 3)");
+    EXPECT_TRUE(reporter.lines.at(5).starts_with(
+        "Cannot show tiles in the progress window: the picture area cannot read "));
+    EXPECT_TRUE(reporter.lines.at(5).ends_with(". The photographs are placed all the same."));
+    EXPECT_EQ(reporter.lines.at(6), "Processing b.jpg (2 of 3)");
+    EXPECT_EQ(reporter.lines.at(7), "Processing c.jpg (3 of 3)");
+    EXPECT_EQ(reporter.thumbnails.size(), 1u) << "the picture area shows what it can";
+    EXPECT_EQ(read_file(out("mosavo1.txt")),
+              "Row 1:\r\n" + in("a.jpg") + "\r\n" + in("b.jpg") + "\r\n" + in("c.jpg"));
     Raster page = read_picture(out("mosavo1.jpg"));
-    EXPECT_EQ(page.width, 270) << "b took a's place";
-    EXPECT_GT(page.at(200, 150)[2], 200);
+    EXPECT_EQ(page.width, 790);
+    EXPECT_GT(page.at(100, 150)[1], 200) << "a is on the page";
     EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
-}
 
-TEST_F(MakeMosavo, PagesThatCannotBeWrittenAreReportedAndTheRunEnds) {
-    settings.picture_width = 1700;
-    settings.border_thickness = 0;
-    settings.output_filename = "missing-folder/page";
-    make_jpeg(in("a.jpg"), 400, 300);
-    make_jpeg(in("b.jpg"), 400, 300);
-    RecordingReporter reporter;
-    EXPECT_FALSE(make_mosavo(settings, reporter, environment));
-    const std::string map = out("missing-folder/page1.txt");
-    EXPECT_TRUE(has_line(reporter, "Error processing pic " + in("a.jpg") + " cannot write " + map +
-                                       ": No such file or directory"));
-    EXPECT_TRUE(has_line(reporter,
-                         "Debug info: write, cannot write " + map + ": No such file or directory"));
-    EXPECT_TRUE(has_line(reporter, "Error processing pic " + in("b.jpg") + " cannot write " + map +
-                                       ": No such file or directory"));
-    EXPECT_TRUE(has_line(reporter, "Error: cannot write " + map + ": No such file or directory"));
-    EXPECT_TRUE(has_line(reporter, "Error: cannot write " + out("missing-folder/page1.jpg") +
-                                       ": No such file or directory"));
-    ASSERT_EQ(reporter.finished.size(), 1u);
-    EXPECT_TRUE(reporter.finished[0].starts_with("Done! Created 1 pages from 2 images"));
+    // Without a folder for the hand-over files the run still places every photograph.
+    environment.temp_folder = temp / "missing";
+    RecordingReporter no_folder;
+    EXPECT_TRUE(make_mosavo(settings, no_folder, environment));
+    EXPECT_TRUE(
+        no_folder.lines.at(5).starts_with("Cannot show tiles in the progress window: "
+                                          "cannot make the tile file in "));
+    EXPECT_EQ(no_folder.lines.size(), 10u);
+    EXPECT_EQ(read_picture(out("mosavo1.jpg")).width, 790);
 }
 
 TEST_F(MakeMosavo, OpensEachWrittenPageWhenAsked) {

@@ -70,6 +70,11 @@ TEST_F(StartTest, LastFailingCheckWins) {
         {in, out, "x", "y", "red", "Invalid value for picture width..."},
         {missing, out, "x", "250", "pink", "Invalid border color..."},
         {"", "", "", "", "Red", "Invalid border color..."},
+        {in, out, "2000", "250", "red",
+         "Invalid value for border size: use at most 1274, or no picture lands on the page..."},
+        {in, out, "5", "0", "red", "Invalid value for picture width: use at least 2..."},
+        {in, out, "2000", "x", "red", "Invalid value for picture width..."},
+        {in, out, "2000", "0", "pink", "Invalid border color..."},
     };
     MainWindow* window = OpenReady();
     for (const Case& c : cases) {
@@ -81,6 +86,16 @@ TEST_F(StartTest, LastFailingCheckWins) {
         window->width->ChangeValue(c.width);
         window->color->ChangeValue(c.color);
         EXPECT_EQ(Refused(window), c.message + "    ");
+    }
+    window->thickness->ChangeValue("5");
+    window->width->ChangeValue("250");
+    window->color->ChangeValue("red");
+    for (const char* name : {"../x", "..", "a/b"}) {
+        window->filename->ChangeValue(name);
+        EXPECT_EQ(Refused(window),
+                  "Invalid output filename: use a name without \"/\" that is not \".\" or "
+                  "\"..\"...    ")
+            << name;
     }
 }
 
@@ -118,7 +133,12 @@ TEST_F(StartTest, WholeNumbers) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(f.key) + " \"" + c.text + "\"");
             f.field->ChangeValue(wxString::FromUTF8(c.text));
-            if (c.number) {
+            if (c.number && f.field == window->width && *c.number < 2) {
+                // A whole number, but too narrow for a tile.
+                EXPECT_EQ(Refused(window),
+                          "Invalid value for picture width: use at least 2...    ");
+                EXPECT_EQ(*window->config.find(f.key), SettingValue(*c.number));
+            } else if (c.number) {
                 Accepted(window);
                 EXPECT_EQ(*window->config.find(f.key), SettingValue(*c.number));
             } else {

@@ -1,0 +1,73 @@
+#include "sheets/staged_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "sheets/picture_error.h"
+
+namespace mosavo {
+
+namespace {
+
+// Hidden (a leading dot, which no listing takes for a picture) and marked, so that a person who
+// finds one after a crash can tell what it was.
+constexpr std::string_view kStagingMark = ".part-";
+
+std::string temporary_name_for(const std::string& final_path, unsigned number) {
+    std::size_t slash = final_path.rfind('/');
+    std::string folder =
+        slash == std::string::npos ? std::string() : final_path.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? final_path : final_path.substr(slash + 1);
+    return folder + "." + name + std::string(kStagingMark) + std::to_string(number);
+}
+
+}  // namespace
+
+StagedFile::StagedFile(std::string final_path) : final_path_(std::move(final_path)) {
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        temporary_path_ = temporary_name_for(final_path_, entropy());
+        // The umask applies to 0666 as it would to a file written in place.
+        fd_ = ::open(temporary_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EEXIST) fail(errno);
+    }
+    if (fd_ < 0) fail(EEXIST);
+}
+
+StagedFile::~StagedFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(temporary_path_.c_str());
+    }
+}
+
+void StagedFile::fail(int error) const {
+    throw PictureError("write", "cannot write " + final_path_ + ": " + std::strerror(error));
+}
+
+void StagedFile::write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) fail(written < 0 ? errno : EIO);
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void StagedFile::commit() {
+    // A full disk often shows only here, when the file system finally allocates the blocks.
+    if (::fsync(fd_) != 0) fail(errno);
+    int result = ::close(fd_);
+    fd_ = -1;
+    if (result != 0 || ::rename(temporary_path_.c_str(), final_path_.c_str()) != 0) {
+        int error = errno;
+        ::unlink(temporary_path_.c_str());
+        fail(error);
+    }
+}
+
+}  // namespace mosavo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mosavo {
+
+/// An output file that appears under its name only once it is complete. It is written under a
+/// hidden temporary name in the same folder (so the final rename cannot cross file systems) and
+/// renamed over the final name by commit(); until then any earlier file of that name stays
+/// whole. Dropped without commit(), it removes its temporary file. Failures throw PictureError
+/// ("write") naming the final path.
+class StagedFile {
+public:
+    /// Creates the temporary file beside `final_path`.
+    explicit StagedFile(std::string final_path);
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    /// The temporary file, open for writing.
+    int fd() const { return fd_; }
+    const std::string& final_path() const { return final_path_; }
+
+    /// Writes all of `bytes` at the current position.
+    void write(std::string_view bytes);
+    /// Flushes the content to the disk, closes the file and renames it to its final name.
+    void commit();
+
+private:
+    [[noreturn]] void fail(int error) const;
+
+    std::string final_path_;
+    std::string temporary_path_;
+    int fd_ = -1;
+};
+
+}  // namespace mosavo
