@@ -30,7 +30,7 @@ std::int64_t PageGeometry::paste_y() const {
 }
 
 void PageGeometry::advance() {
-    x_ += width_ + 2 * border_;
+    x_ = x_ + width_ + 2 * border_;
     width_limit_ = x_ + border_;
     highest_point_ = y_ + 2 * border_ + height_;
 }
@@ -42,7 +42,9 @@ bool PageGeometry::row_full() const {
 void PageGeometry::wrap_row() {
     widest_point_ = x_ + border_;
     x_ = border_;
-    y_ += height_ + 2 * border_;
+    // Summed in the order the row height is defined, (y + H) + 2B: in floating point another
+    // order can differ in the last bit and decide whether one more row fits.
+    y_ = y_ + height_ + 2 * border_;
     // Odd rows after the first start the next row a pixel higher.
     if (row_counter_ % 2 == 1 && row_counter_ != 1) y_ -= 1;
     ++row_counter_;

@@ -54,6 +54,9 @@ TEST(PageGeometry, PageSizesOfTheWorkedExamples) {
         {250, 5, 0, {{3300, 207}}},
         {250, 10, 0, {{3300, 20}}},
         {200, 3, 1, {{212, 159}}},
+        // (y + H) + 2B, in that order: adding (H + 2B) to y instead rounds differently here and
+        // leaves one row fewer on the page.
+        {8, 12, 8772, {{3288, 2562}, {3288, 2550}}},
     };
     for (const Case& c : cases) {
         std::vector<CropBox> pages = pages_for(c.width, c.border, c.pictures);
