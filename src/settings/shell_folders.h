@@ -21,13 +21,10 @@ std::filesystem::path config_home();
 /// As above, from the value of $XDG_CONFIG_HOME (null when unset) and the home folder.
 std::filesystem::path config_home(const char* xdg_config_home, const std::filesystem::path& home);
 
-/// The user's desktop and pictures folders as this user's environment gives them.
+/// The user's desktop and pictures folders as this user's environment gives them: each is the
+/// folder that the desktop's user folders name (XDG_DESKTOP_DIR, XDG_PICTURES_DIR in
+/// user-dirs.dirs) when it exists, else Desktop or Pictures in the home folder when that exists,
+/// else the home folder itself.
 ShellFolders read_shell_folders();
-
-/// The desktop and pictures folders for the given home and configuration folders: each is the
-/// folder that user-dirs.dirs names (XDG_DESKTOP_DIR, XDG_PICTURES_DIR) when it exists, else
-/// Desktop or Pictures in the home folder when that exists, else the home folder itself.
-ShellFolders read_shell_folders(const std::filesystem::path& home,
-                                const std::filesystem::path& config_folder);
 
 }  // namespace mosavo
