@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/cli_reporter.h"
-#include "settings/whole_number.h"
+#include "sheets/whole_number.h"
 #include "sheets/make_mosavo.h"
 #include "sheets/run_check.h"
 #include "sheets/run_settings.h"

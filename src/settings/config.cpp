@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "settings/whole_number.h"
+#include "sheets/whole_number.h"
 
 namespace mosavo {
 

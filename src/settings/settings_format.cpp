@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "sheets/whole_number.h"
+
 namespace mosavo {
 
 namespace {
@@ -160,20 +162,11 @@ std::optional<std::uint64_t> memo_number(std::string_view argument) {
 std::optional<Item> integer_item(std::string_view argument) {
     if (argument == "01") return Item(true);
     if (argument == "00") return Item(false);
-    bool negative = false;
-    if (!argument.empty() && (argument.front() == '+' || argument.front() == '-')) {
-        negative = argument.front() == '-';
-        argument.remove_prefix(1);
-    }
-    if (!all_digits(argument)) return std::nullopt;
-    std::uint64_t magnitude = 0;
-    auto [end, error] =
-        std::from_chars(argument.data(), argument.data() + argument.size(), magnitude);
-    if (error != std::errc() || end != argument.data() + argument.size()) return std::nullopt;
-    constexpr std::uint64_t max_positive = INT64_MAX;
-    if (magnitude > max_positive + (negative ? 1 : 0)) return std::nullopt;
-    return Item(negative ? static_cast<std::int64_t>(0 - magnitude)
-                         : static_cast<std::int64_t>(magnitude));
+    // A number as a form field takes it, but without the blanks a field allows around it.
+    if (argument.find_first_of(" \t\n\r\f\v") != std::string_view::npos) return std::nullopt;
+    std::optional<std::int64_t> number = parse_whole_number(argument);
+    if (!number) return std::nullopt;
+    return Item(*number);
 }
 
 class Reader {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "settings/whole_number.h"
+#include "sheets/whole_number.h"
 
 namespace mosavo {
 

@@ -8,7 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "settings/settings_store.h"
-#include "settings/whole_number.h"
+#include "sheets/whole_number.h"
 #include "ui/main_window.h"
 #include "ui/program_folder.h"
 #include "ui/wx_text.h"

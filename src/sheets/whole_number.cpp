@@ -1,4 +1,4 @@
-#include "settings/whole_number.h"
+#include "sheets/whole_number.h"
 
 #include <charconv>
 
