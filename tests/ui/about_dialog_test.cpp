@@ -207,9 +207,9 @@ TEST(Artwork, IconAndLogoBesideTheProgramsLoad) {
     wxIcon icon(icon_file, wxBITMAP_TYPE_ICO);
     EXPECT_TRUE(icon.IsOk());
 
-    ASSERT_EQ(wxImage::GetImageCount(icon_file, wxBITMAP_TYPE_ICO), 4);
+    ASSERT_EQ(wxImage::GetImageCount(icon_file, wxBITMAP_TYPE_ICO), 6);
     std::vector<int> sizes;
-    for (int index = 0; index < 4; ++index) {
+    for (int index = 0; index < 6; ++index) {
         wxImage image(icon_file, wxBITMAP_TYPE_ICO, index);
         ASSERT_TRUE(image.IsOk());
         EXPECT_EQ(image.GetWidth(), image.GetHeight());
@@ -218,7 +218,7 @@ TEST(Artwork, IconAndLogoBesideTheProgramsLoad) {
         EXPECT_EQ(image.GetAlpha(0, 0), 0);
         sizes.push_back(image.GetWidth());
     }
-    EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 256}));
+    EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 64, 128, 256}));
 
     // The logo stays above the description, which starts 50 pixels down.
     wxImage logo((program_folder() / "logo.png").string(), wxBITMAP_TYPE_ANY);
