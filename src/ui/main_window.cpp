@@ -48,7 +48,8 @@ wxTextCtrl* new_field(wxWindow* parent, int width) {
 // narrower than the form's short fields.
 wxTextCtrl* new_number_field(wxWindow* parent) {
     auto* field = new_field(parent, short_field_width);
-    const int digits = field->GetTextExtent("0000").x;
+    // A pixel more for the text cursor behind the last digit.
+    const int digits = field->GetTextExtent("0000").x + 1;
     const int wanted = field->GetSizeFromTextSize(digits).x;
     if (wanted > short_field_width) field->SetInitialSize(wxSize(wanted, -1));
     return field;
