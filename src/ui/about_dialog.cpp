@@ -12,7 +12,9 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include "ui/accessible.h"
 #include "ui/desktop_launch.h"
+#include "ui/natural_size.h"
 #include "ui/program_folder.h"
 
 namespace mosavo {
@@ -61,8 +63,9 @@ ShowAbout::ShowAbout(wxWindow* parent, wxWindowID id, const wxString& title,
 
     wxSize used;
     wxBitmap logo = read_logo();
+    wxStaticBitmap* logo_control = nullptr;
     if (logo.IsOk()) {
-        new wxStaticBitmap(panel, wxID_ANY, logo, wxPoint(0, 0), logo.GetSize());
+        logo_control = new wxStaticBitmap(panel, wxID_ANY, logo, wxPoint(0, 0), logo.GetSize());
         used = logo.GetSize();
     }
 
@@ -76,12 +79,28 @@ ShowAbout::ShowAbout(wxWindow* parent, wxWindowID id, const wxString& title,
     panel->SetMinSize(used);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(this, wxID_ANY, "Ok", wxDefaultPosition, button_size);
+    auto* ok = new wxButton(this, wxID_ANY, "Ok");
     ok->Bind(wxEVT_BUTTON, &ShowAbout::onClose, this);
-    auto* home = new wxButton(this, wxID_ANY, "Homepage", wxDefaultPosition, button_size);
+    auto* home = new wxButton(this, wxID_ANY, "Homepage");
     home->Bind(wxEVT_BUTTON, &ShowAbout::onHome, this);
+    // Both buttons are alike, 70 x 30 unless the desktop's font needs more for either text.
+    wxSize size = button_size;
+    size.IncTo(natural_size(*ok));
+    size.IncTo(natural_size(*home));
+    ok->SetInitialSize(size);
+    home->SetInitialSize(size);
     buttons->Add(ok, 1);
     buttons->Add(home, 1, wxLEFT, 5);
+
+    // Return and Escape close the box as "Ok" does, and the keyboard starts there: the panel only
+    // carries pictures and text.
+    ok->SetDefault();
+    SetEscapeId(ok->GetId());
+    panel->DisableFocusFromKeyboard();
+    ok->SetFocus();
+    // The box has no title; screen readers still say what it is.
+    set_accessible_name(*this, "About Mosavo");
+    if (logo_control) set_accessible_name(*logo_control, "Mosavo");
 
     layout->Add(panel, 0);
     layout->Add(buttons, 1, wxALIGN_CENTER | wxTOP | wxBOTTOM, 10);

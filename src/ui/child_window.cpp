@@ -7,6 +7,7 @@
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -18,6 +19,7 @@
 
 #include "settings/run_snapshot.h"
 #include "sheets/make_mosavo.h"
+#include "ui/accessible.h"
 #include "ui/log_channel.h"
 #include "ui/main_window.h"
 #include "ui/progress_reporter.h"
@@ -58,10 +60,9 @@ ChildWindow::ChildWindow(MainWindow& parent)
     thumbnail = new wxStaticBitmap(
         panel, wxID_ANY, wxBitmap(area.GetWidth(), area.GetHeight(), wxBITMAP_SCREEN_DEPTH),
         wxDefaultPosition, area);
-    // Room for a screenful of log lines: fitted around its contents, the window would
-    // otherwise leave the log a sliver between the tile and "Cancel".
-    message = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(460, 220),
-                             wxTE_MULTILINE | wxHSCROLL);
+    // Read-only, and long lines wrap, so that a whole error line can be read without scrolling.
+    message = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                             wxTE_MULTILINE | wxTE_READONLY);
     cancel = new wxButton(panel, wxID_ANY, "Cancel");
     cancel->Bind(wxEVT_BUTTON, &ChildWindow::OnCancel, this);
     showpics->Bind(wxEVT_CHECKBOX, &ChildWindow::OnShowPics, this);
@@ -89,9 +90,10 @@ ChildWindow::ChildWindow(MainWindow& parent)
     frame_sizer->Add(panel, 1, wxEXPAND);
     SetSizer(frame_sizer);
 
-    SetMinSize(wxSize(400, 400));
     statusbar = CreateStatusBar(2);
-    Fit();
+    set_accessible_name(*message, "Log");
+    set_accessible_name(*thumbnail, "Picture placed last");
+    fit_to_screen();
 
     // The boxes hold their stored states before the run can read them.
     updateGuiChild(parent.config, *showpics, *showdir);
@@ -101,12 +103,40 @@ ChildWindow::ChildWindow(MainWindow& parent)
 }
 
 ChildWindow::~ChildWindow() {
+    let_go_of_done_box();
     reporter_->window_gone();
 }
 
 bool ChildWindow::Destroy() {
+    let_go_of_done_box();
     reporter_->window_gone();
     return wxMiniFrame::Destroy();
+}
+
+void ChildWindow::let_go_of_done_box() {
+    // The box would otherwise keep a link to this window after it is deleted.
+    if (done_box_) done_box_->SetParent(nullptr);
+    done_box_ = nullptr;
+}
+
+void ChildWindow::fit_to_screen() {
+    SetMinSize(wxSize(400, 400));
+    // Room for a screenful of log lines: fitted around its contents, the window would otherwise
+    // leave the log a sliver between the tile and "Cancel".
+    message->SetMinSize(wxSize(460, 220));
+    Fit();
+    wxSize wanted = GetSize();
+    // The smallest window still shows a few lines of the log above "Cancel".
+    message->SetMinSize(wxSize(message->GetCharWidth() * 20, message->GetCharHeight() * 4));
+    Fit();
+    SetMinSize(GetSize());
+    // On a small or scaled screen the log gives up height so that "Cancel" and the status bar
+    // stay on the screen.
+    int display = wxDisplay::GetFromWindow(GetParent());
+    wanted.DecToIfSpecified(
+        wxDisplay(display == wxNOT_FOUND ? 0 : display).GetClientArea().GetSize());
+    wanted.IncTo(GetMinSize());
+    SetSize(wanted);
 }
 
 void ChildWindow::OnIdle(wxIdleEvent&) {
@@ -165,8 +195,11 @@ void ChildWindow::finish_run(const std::shared_ptr<ProgressReporter>& reporter,
     if (!window) return;
     drain_log(*window->message);
     {
-        wxMessageDialog done(nullptr, to_wx(text), "Done!", wxICON_INFORMATION);
+        // Over the run's window, which may go while the box is up: it then lets go of the box.
+        wxMessageDialog done(window, to_wx(text), "Done!", wxICON_INFORMATION);
+        window->done_box_ = &done;
         done.ShowModal();
+        if (ChildWindow* still_there = reporter->window()) still_there->done_box_ = nullptr;
     }
     // The window may have been closed while the box was up, and even deleted: ask anew.
     window = reporter->window();

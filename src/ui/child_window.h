@@ -70,11 +70,15 @@ public:
                            const std::string& message);
 
 private:
+    void fit_to_screen();
+    void let_go_of_done_box();
     void close_run();
     void store_check_boxes();
 
     MainWindow& main_window_;
     std::shared_ptr<ProgressReporter> reporter_;
+    // The "Done!" box while it is up over this window.
+    wxWindow* done_box_ = nullptr;
 };
 
 /// The size of the picture area for a picture width: the width up to 400 pixels, and three

@@ -17,6 +17,7 @@
 #include <wx/textctrl.h>
 
 #include "settings/shell_folders.h"
+#include "ui/accessible.h"
 #include "ui/settings_exchange.h"
 #include "ui/wx_text.h"
 
@@ -43,6 +44,17 @@ wxTextCtrl* new_field(wxWindow* parent, int width) {
     return new wxTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(width, -1));
 }
 
+// A field for a number of pixels: wide enough for four digits in the desktop's font, and never
+// narrower than the form's short fields.
+wxTextCtrl* new_number_field(wxWindow* parent) {
+    auto* field = new_field(parent, short_field_width);
+    // A pixel more for the text cursor behind the last digit.
+    const int digits = field->GetTextExtent("0000").x + 1;
+    const int wanted = field->GetSizeFromTextSize(digits).x;
+    if (wanted > short_field_width) field->SetInitialSize(wxSize(wanted, -1));
+    return field;
+}
+
 // A field that takes the column's width but keeps its own height: the buttons beside it are
 // taller than a text field under GTK, and stretched fields would differ in height from row to row.
 wxSizer* across(wxWindow* field) {
@@ -51,11 +63,13 @@ wxSizer* across(wxWindow* field) {
     return cell;
 }
 
-// A control followed by a short note, as one cell of the form.
+// A control followed by a short note, as one cell of the form; screen readers read the note
+// after the control's name.
 wxFlexGridSizer* with_note(wxWindow* parent, wxWindow* control, const char* note) {
     auto* cell = new wxFlexGridSizer(2, 0, 5);
     cell->Add(control);
     cell->Add(new wxStaticText(parent, wxID_ANY, note), 0, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+    if (*note) set_accessible_description(*control, note);
     return cell;
 }
 
@@ -83,6 +97,8 @@ MainWindow::MainWindow()
     set_icon();
     SetMinSize(wxSize(400, 310));
     Fit();
+    // The form cannot shrink below what it needs: its buttons would be cut off, its rows overlap.
+    SetMinSize(GetSize());
 
     ShellFolders folders = read_shell_folders();
     config = default_config(folders.desktop, folders.pictures);
@@ -93,45 +109,60 @@ MainWindow::MainWindow()
 void MainWindow::build_form() {
     auto* panel = new wxPanel(this, wxID_ANY);
 
+    // Created row by row: Tab follows the order of creation, so each button comes right after
+    // the field that it fills.
     input = new_field(panel, long_field_width);
+    browse1 = new wxButton(panel, wxID_ANY, "browse");
     output = new_field(panel, long_field_width);
+    browse2 = new wxButton(panel, wxID_ANY, "browse");
     filename = new_field(panel, long_field_width);
     color = new_field(panel, long_field_width);
-    thickness = new_field(panel, short_field_width);
-    width = new_field(panel, short_field_width);
+    color_chooser = new wxButton(panel, wxID_ANY, "choose");
+    thickness = new_number_field(panel);
+    width = new_number_field(panel);
     overlay = new wxCheckBox(panel, wxID_ANY, "(print the filename on the pic?)");
     randomize = new wxCheckBox(panel, wxID_ANY, wxEmptyString);
-    browse1 = new wxButton(panel, wxID_ANY, "browse");
-    browse2 = new wxButton(panel, wxID_ANY, "browse");
-    color_chooser = new wxButton(panel, wxID_ANY, "choose");
     startbutton = new wxButton(panel, wxID_ANY, "Start");
+    // Return in a field presses Start.
+    startbutton->SetDefault();
 
     auto* labelsizer = new wxFlexGridSizer(3, 5, 5);
     labelsizer->AddGrowableCol(1);
-    add_label(labelsizer, panel, "Input Directory: ");
+    link_label(*add_label(labelsizer, panel, "Input Directory: "), *input);
     labelsizer->Add(across(input), 0, wxEXPAND);
     labelsizer->Add(browse1, 0, wxEXPAND);
-    add_label(labelsizer, panel, "Output Directory: ");
+    link_label(*add_label(labelsizer, panel, "Output Directory: "), *output);
     labelsizer->Add(across(output), 0, wxEXPAND);
     labelsizer->Add(browse2, 0, wxEXPAND);
-    add_label(labelsizer, panel, "Output Filename: ");
+    link_label(*add_label(labelsizer, panel, "Output Filename: "), *filename);
     labelsizer->Add(across(filename), 0, wxEXPAND);
     add_empty_cell(labelsizer);
-    add_label(labelsizer, panel, "Border color: ");
+    link_label(*add_label(labelsizer, panel, "Border color: "), *color);
     labelsizer->Add(across(color), 0, wxEXPAND);
     labelsizer->Add(color_chooser, 0, wxEXPAND);
-    add_label(labelsizer, panel, "Border thickness: ");
+    link_label(*add_label(labelsizer, panel, "Border thickness: "), *thickness);
     labelsizer->Add(with_note(panel, thickness, "(in pixels, recommend 5 or so)"), 0, wxEXPAND);
     add_empty_cell(labelsizer);
-    add_label(labelsizer, panel, "Picture width: ");
+    link_label(*add_label(labelsizer, panel, "Picture width: "), *width);
     labelsizer->Add(with_note(panel, width, "(in pixels, recommend 250 or so)"), 0, wxEXPAND);
     add_empty_cell(labelsizer);
-    add_label(labelsizer, panel, "Overlay filename? ");
+    wxStaticText* overlay_label = add_label(labelsizer, panel, "Overlay filename? ");
     labelsizer->Add(with_note(panel, overlay, ""), 0, wxEXPAND);
     add_empty_cell(labelsizer);
-    add_label(labelsizer, panel, "Randomize? ");
+    wxStaticText* randomize_label = add_label(labelsizer, panel, "Randomize? ");
     labelsizer->Add(with_note(panel, randomize, ""), 0, wxEXPAND);
     add_empty_cell(labelsizer);
+
+    // The overlay box's own text is the longer explanation of its label.
+    link_label(*overlay_label, *overlay);
+    set_accessible_description(*overlay, overlay->GetLabel());
+    link_label(*randomize_label, *randomize);
+    toggle_on_click(*overlay_label, *overlay);
+    toggle_on_click(*randomize_label, *randomize);
+    // The two "browse" buttons look alike; what they choose is in the row.
+    set_accessible_name(*browse1, "Browse for the input directory");
+    set_accessible_name(*browse2, "Browse for the output directory");
+    set_accessible_name(*color_chooser, "Choose the border color");
 
     auto* buttonsizer = new wxFlexGridSizer(1, 5, 5);
     buttonsizer->AddGrowableCol(0);
@@ -158,13 +189,13 @@ void MainWindow::build_form() {
 
 void MainWindow::build_menus() {
     auto* file = new wxMenu;
-    file->Append(menu_id::quit, "&Quit");
+    file->Append(menu_id::quit, "&Quit\tCtrl+Q");
     prefs = new wxMenu;
-    prefs->AppendCheckItem(menu_id::subdirs, "Include subdirectories");
-    prefs->AppendCheckItem(menu_id::includebad, "Include odd-sized pics");
-    prefs->AppendCheckItem(menu_id::documentmap, "Create text files");
+    prefs->AppendCheckItem(menu_id::subdirs, "Include &subdirectories");
+    prefs->AppendCheckItem(menu_id::includebad, "Include &odd-sized pics");
+    prefs->AppendCheckItem(menu_id::documentmap, "Create &text files");
     auto* help = new wxMenu;
-    help->Append(menu_id::about, "About");
+    help->Append(menu_id::about, "&About");
 
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");

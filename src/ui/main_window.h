@@ -83,11 +83,12 @@ public:
 
     /// Start pressed: checks the form and opens a run's window; Cancel pressed: closes it.
     void OnStart(wxCommandEvent& event);
-    /// Lets the user pick the input folder, starting from the saved one.
+    /// Lets the user pick the input folder, starting from the one in the field.
     void OnInputBrowse(wxCommandEvent& event);
-    /// Lets the user pick or make the output folder, starting from the saved one.
+    /// Lets the user pick or make the output folder, starting from the one in the field.
     void OnOutputBrowse(wxCommandEvent& event);
-    /// Lets the user pick a border colour, which the field receives as "(r, g, b)".
+    /// Lets the user pick a border colour, starting from the field's; the field receives it as
+    /// "(r, g, b)".
     void OnColorChoose(wxCommandEvent& event);
     /// Help > About.
     void OnAbout(wxCommandEvent& event);

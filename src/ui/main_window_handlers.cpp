@@ -1,6 +1,7 @@
 // The choosers, the menus and closing the window.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include <wx/colordlg.h>
@@ -9,6 +10,7 @@
 
 #include "ui/main_window.h"
 
+#include "sheets/border_color.h"
 #include "ui/about_dialog.h"
 #include "ui/settings_exchange.h"
 #include "ui/wx_text.h"
@@ -17,11 +19,13 @@ namespace mosavo {
 
 namespace {
 
-// The chooser opens at the folder saved in the settings: a path typed into the field counts
-// only once Start or closing has stored it.
+// The chooser opens at the folder that the field shows, or at the saved one while the field is
+// empty.
 void choose_folder(const Config& config, std::string_view name, const char* message, long style,
                    wxTextCtrl* field) {
-    wxDirDialog chooser(nullptr, message, to_wx(config.text(name)), style);
+    wxString start = field->GetValue();
+    if (start.empty()) start = to_wx(config.text(name));
+    wxDirDialog chooser(nullptr, message, start, style);
     if (chooser.ShowModal() == wxID_OK) field->SetValue(chooser.GetPath());
 }
 
@@ -49,6 +53,9 @@ void MainWindow::OnOutputBrowse(wxCommandEvent&) {
 void MainWindow::OnColorChoose(wxCommandEvent&) {
     wxColourData data;
     data.SetChooseFull(true);
+    // The chooser starts at the colour in the field when the run could paint it.
+    if (std::optional<Rgb> shown = parse_border_color(from_wx(color->GetValue())))
+        data.SetColour(wxColour(shown->red, shown->green, shown->blue));
     wxColourDialog chooser(nullptr, &data);
     if (chooser.ShowModal() != wxID_OK) return;
     const wxColour chosen = chooser.GetColourData().GetColour();

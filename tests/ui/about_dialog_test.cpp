@@ -13,6 +13,7 @@
 #include <wx/stattext.h>
 
 #include "support/test_support.h"
+#include "ui/natural_size.h"
 #include "ui/program_folder.h"
 #include "ui_test_support.h"
 
@@ -125,9 +126,13 @@ TEST(AboutBox, LaysOutLogoDescriptionAndButtons) {
     wxButton* home = button_labelled(box.dialog, "Homepage");
     ASSERT_TRUE(ok && home);
     wxRect ok_area = ok->GetRect(), home_area = home->GetRect();
-    EXPECT_EQ(home_area.GetSize(), wxSize(70, 30));
+    // At least 70 x 30, and as large as the toolkit wants for "Homepage" in the current font.
+    EXPECT_GE(home_area.width, 70);
+    EXPECT_GE(home_area.height, 30);
+    EXPECT_GE(home_area.width, natural_size(*home).x);
+    EXPECT_GE(home_area.height, natural_size(*home).y);
     // Both share the row equally, Homepage's 5 pixel gap included, so "Ok" is that much wider.
-    EXPECT_EQ(ok_area.GetSize(), wxSize(75, 30));
+    EXPECT_EQ(ok_area.GetSize(), home_area.GetSize() + wxSize(5, 0));
     EXPECT_EQ(home_area.x, ok_area.GetRight() + 1 + 5);
     EXPECT_EQ(home_area.y, ok_area.y);
     EXPECT_EQ(ok_area.y, box.panel->GetRect().GetBottom() + 1 + 10);
@@ -207,9 +212,9 @@ TEST(Artwork, IconAndLogoBesideTheProgramsLoad) {
     wxIcon icon(icon_file, wxBITMAP_TYPE_ICO);
     EXPECT_TRUE(icon.IsOk());
 
-    ASSERT_EQ(wxImage::GetImageCount(icon_file, wxBITMAP_TYPE_ICO), 4);
+    ASSERT_EQ(wxImage::GetImageCount(icon_file, wxBITMAP_TYPE_ICO), 6);
     std::vector<int> sizes;
-    for (int index = 0; index < 4; ++index) {
+    for (int index = 0; index < 6; ++index) {
         wxImage image(icon_file, wxBITMAP_TYPE_ICO, index);
         ASSERT_TRUE(image.IsOk());
         EXPECT_EQ(image.GetWidth(), image.GetHeight());
@@ -218,7 +223,7 @@ TEST(Artwork, IconAndLogoBesideTheProgramsLoad) {
         EXPECT_EQ(image.GetAlpha(0, 0), 0);
         sizes.push_back(image.GetWidth());
     }
-    EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 256}));
+    EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 64, 128, 256}));
 
     // The logo stays above the description, which starts 50 pixels down.
     wxImage logo((program_folder() / "logo.png").string(), wxBITMAP_TYPE_ANY);

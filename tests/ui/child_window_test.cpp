@@ -1,101 +1,25 @@
 #include "ui/child_window.h"
 
-#include <condition_variable>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 
 #include <wx/checkbox.h>
 #include <wx/statbmp.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
-#include "main_window_fixture.h"
+#include "child_window_fixture.h"
 
 namespace mosavo {
 namespace {
 
+using testing::ChildWindowTest;
 using testing::Click;
 using testing::ExpectMessageBox;
+using testing::Gate;
 using testing::PumpUntil;
 using testing::SeenMessageBox;
-
-// Holds a run's worker at a pause, or at a page's opening, until the test lets it go.
-struct Gate {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool open = true;
-    int waiting = 0;
-
-    void pass() {
-        std::unique_lock lock(mutex);
-        ++waiting;
-        changed.notify_all();
-        changed.wait(lock, [&] { return open; });
-        --waiting;
-    }
-    void close() {
-        std::lock_guard lock(mutex);
-        open = false;
-    }
-    void release() {
-        {
-            std::lock_guard lock(mutex);
-            open = true;
-        }
-        changed.notify_all();
-    }
-    bool someone_waiting() {
-        std::lock_guard lock(mutex);
-        return waiting > 0;
-    }
-};
-
-// A message box expectation that does something while the box is up, then answers OK.
-class WhileBoxIsUp : public wxExpectModalBase<wxMessageDialog, WhileBoxIsUp> {
-public:
-    explicit WhileBoxIsUp(std::function<void()> action) : action_(std::move(action)) {}
-
-protected:
-    int OnInvoked(wxMessageDialog*) const override {
-        action_();
-        return wxID_OK;
-    }
-
-private:
-    std::function<void()> action_;
-};
-
-class ChildWindowTest : public testing::MainWindowTest {
-protected:
-    ChildWindowTest() {
-        testing::make_jpeg(pictures() + "/a.jpg", 400, 300);
-        testing::make_jpeg(pictures() + "/b.jpg", 300, 400);
-        testing::write_file(pictures() + "/c.jpg", "not a picture");
-    }
-
-    // A main window ready to start a run over the pictures folder into `out`, with pauses that
-    // take no time except the two-second one, which waits at `gate`.
-    MainWindow* OpenReady() {
-        MainWindow* window = Open();
-        window->input->ChangeValue(pictures());
-        window->output->ChangeValue(out());
-        window->run_environment.clock = [] { return 100.0; };
-        window->run_environment.pause = [gate = gate](double seconds) {
-            if (seconds == 2) gate->pass();
-        };
-        return window;
-    }
-
-    ChildWindow* Start(MainWindow* window) {
-        Click(window->startbutton);
-        return dynamic_cast<ChildWindow*>(window->child.get());
-    }
-
-    std::string out() const { return home / "sheets"; }
-
-    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
-};
+using testing::WhileBoxIsUp;
 
 TEST_F(ChildWindowTest, ARunFromStartToTheDoneBox) {
     MainWindow* window = OpenReady();
@@ -131,9 +55,12 @@ TEST_F(ChildWindowTest, ARunFromStartToTheDoneBox) {
 
 TEST_F(ChildWindowTest, TheDoneBoxShowsTheExactMessage) {
     MainWindow* window = OpenReady();
-    wxWeakRef<wxFrame> alive = Start(window);
+    ChildWindow* child = Start(window);
+    wxWeakRef<wxFrame> alive = child;
     SeenMessageBox box;
     wxTEST_DIALOG(PumpUntil([&] { return !alive; }), ExpectMessageBox(box));
+    // Centred on the run's window rather than wherever the desktop puts it.
+    EXPECT_EQ(box.parent, child);
     EXPECT_EQ(box.caption, "Done!");
     EXPECT_EQ(box.message,
               "Done! Created 1 pages from 3 images in 0 seconds, averaging 0.0 seconds per "
@@ -193,8 +120,11 @@ TEST_F(ChildWindowTest, ClosingTheWindowWhileTheDoneBoxIsUp) {
     ChildWindow* child = Start(window);
     wxWeakRef<wxFrame> alive = child;
     child->showpics->SetValue(true);
+    wxWindow* box_parent = child;
+    // The window goes while the box is up, and is deleted soon after: the box lets go of it.
     wxTEST_DIALOG(PumpUntil([&] { return !alive; }),
-                  WhileBoxIsUp([&] { Click(window->startbutton); }));
+                  WhileBoxIsUp([&] { Click(window->startbutton); }, &box_parent));
+    EXPECT_EQ(box_parent, nullptr);
     EXPECT_TRUE(opened_folders.empty()) << "nothing is opened after the window has gone";
     EXPECT_FALSE(window->config.flag(key::showpics)) << "nothing is stored either";
     EXPECT_EQ(window->startbutton->GetLabel(), "Start");

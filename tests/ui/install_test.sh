@@ -66,7 +66,7 @@ value() { sed -n "s/^$1=//p" "$entry"; }
 [ "$(value Terminal)" = false ] || fail "Terminal=$(value Terminal)"
 [ "$(value Categories)" = "Graphics;Photography;" ] || fail "Categories=$(value Categories)"
 [ "$(value Icon)" = mosavo ] || fail "Icon=$(value Icon)"
-for size in 16 32 48 256; do
+for size in 16 32 48 64 128 256; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/mosavo.png"
   if [ -f "$icon" ]; then
     [ "$(vipsheader -f width "$icon")x$(vipsheader -f height "$icon")" = "${size}x${size}" ] ||

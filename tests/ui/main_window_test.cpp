@@ -47,7 +47,6 @@ TEST_F(MainWindowTest, FirstStartShowsTheDefaults) {
     EXPECT_TRUE(window->prefs->IsChecked(menu_id::documentmap));
     EXPECT_EQ(window->startbutton->GetLabel(), "Start");
     EXPECT_EQ(window->statusbar->GetFieldsCount(), 1);
-    EXPECT_EQ(window->GetMinSize(), wxSize(400, 310));
 }
 
 TEST_F(MainWindowTest, MenusHaveTheirFixedIds) {
@@ -65,11 +64,11 @@ TEST_F(MainWindowTest, MenusHaveTheirFixedIds) {
         wxItemKind kind;
     };
     const Item items[] = {
-        {0, 1, "&Quit", wxITEM_NORMAL},
-        {1, 3, "Include subdirectories", wxITEM_CHECK},
-        {1, 4, "Include odd-sized pics", wxITEM_CHECK},
-        {1, 5, "Create text files", wxITEM_CHECK},
-        {2, 2, "About", wxITEM_NORMAL},
+        {0, 1, "&Quit\tCtrl+Q", wxITEM_NORMAL},
+        {1, 3, "Include &subdirectories", wxITEM_CHECK},
+        {1, 4, "Include &odd-sized pics", wxITEM_CHECK},
+        {1, 5, "Create &text files", wxITEM_CHECK},
+        {2, 2, "&About", wxITEM_NORMAL},
     };
     for (const Item& item : items) {
         wxMenuItem* found = bar->GetMenu(item.menu)->FindItem(item.id);
@@ -243,8 +242,9 @@ private:
     int result_;
 };
 
-TEST_F(MainWindowTest, FolderChoosersStartFromTheSavedFolders) {
+TEST_F(MainWindowTest, FolderChoosersStartFromTheFoldersInTheirFields) {
     MainWindow* window = Open();
+    testing::TempDir typed;
     testing::TempDir chosen;
     struct Case {
         wxButton* button;
@@ -259,12 +259,12 @@ TEST_F(MainWindowTest, FolderChoosersStartFromTheSavedFolders) {
          "Choose a folder that will hold the output files...", true},
     };
     for (const Case& c : cases) {
-        // A folder typed but not yet stored does not move the chooser.
-        c.field->ChangeValue(home.path());
+        // A folder typed but not yet stored: the chooser opens there.
+        c.field->ChangeValue(typed.path());
         ExpectFolderChooser::Seen seen;
         wxTEST_DIALOG(testing::Click(c.button), ExpectFolderChooser(seen, chosen.path()));
         EXPECT_EQ(seen.message, c.message);
-        EXPECT_EQ(seen.start, c.saved);
+        EXPECT_EQ(seen.start, typed.path());
         EXPECT_EQ(seen.new_folder_button, c.new_folder_button);
         EXPECT_EQ(Text(c.field), chosen.path());
 
@@ -272,6 +272,11 @@ TEST_F(MainWindowTest, FolderChoosersStartFromTheSavedFolders) {
         wxTEST_DIALOG(testing::Click(c.button),
                       ExpectFolderChooser(seen, "/elsewhere", wxID_CANCEL));
         EXPECT_EQ(Text(c.field), chosen.path());
+
+        // An empty field: the saved folder.
+        c.field->ChangeValue("");
+        wxTEST_DIALOG(testing::Click(c.button), ExpectFolderChooser(seen, "", wxID_CANCEL));
+        EXPECT_EQ(seen.start, c.saved);
     }
     EXPECT_EQ(window->config.text(key::input_directory), pictures());
     EXPECT_EQ(window->config.text(key::output_directory), desktop());
@@ -280,12 +285,14 @@ TEST_F(MainWindowTest, FolderChoosersStartFromTheSavedFolders) {
 // Picks a colour in the colour chooser, which hands back what its GTK widget holds.
 class ExpectColourChooser : public wxExpectModalBase<wxColourDialog, ExpectColourChooser> {
 public:
-    ExpectColourChooser(bool& full, wxColour answer, int result = wxID_OK)
-        : full_(full), answer_(answer), result_(result) {}
+    ExpectColourChooser(bool& full, wxColour answer, int result = wxID_OK,
+                        wxColour* start = nullptr)
+        : full_(full), answer_(answer), result_(result), start_(start) {}
 
 protected:
     int OnInvoked(wxColourDialog* chooser) const override {
         full_ = chooser->GetColourData().GetChooseFull();
+        if (start_) *start_ = chooser->GetColourData().GetColour();
         GdkRGBA rgba{answer_.Red() / 255.0, answer_.Green() / 255.0, answer_.Blue() / 255.0, 1.0};
         // wx's chooser is GTK's older colour selection dialog.
         G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -301,6 +308,7 @@ private:
     bool& full_;
     wxColour answer_;
     int result_;
+    wxColour* start_;
 };
 
 TEST_F(MainWindowTest, ColourChooserFillsTheField) {
@@ -321,6 +329,25 @@ TEST_F(MainWindowTest, ColourChooserFillsTheField) {
     wxTEST_DIALOG(testing::Click(window->color_chooser),
                   ExpectColourChooser(full, wxColour(1, 2, 3), wxID_CANCEL));
     EXPECT_EQ(Text(window->color), "(7, 70, 255)");
+}
+
+TEST_F(MainWindowTest, ColourChooserStartsAtTheFieldsColour) {
+    MainWindow* window = Open();
+    const wxColour chooser_default = wxColourData().GetColour();
+    struct Case {
+        const char* field;
+        wxColour start;
+    };
+    for (const Case& c :
+         {Case{"(7, 70, 255)", wxColour(7, 70, 255)}, Case{"red", wxColour(255, 0, 0)},
+          Case{"mauve", chooser_default}, Case{"", chooser_default}}) {
+        window->color->ChangeValue(c.field);
+        bool full = false;
+        wxColour start;
+        wxTEST_DIALOG(testing::Click(window->color_chooser),
+                      ExpectColourChooser(full, wxColour(1, 2, 3), wxID_CANCEL, &start));
+        EXPECT_EQ(start, c.start) << c.field;
+    }
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ struct SeenMessageBox {
     std::string caption;
     std::string message;
     long icon = 0;
+    /// The window that the box stands over, if any.
+    wxWindow* parent = nullptr;
 };
 
 /// Expects one message box, records what it showed and answers it with `answer`.
@@ -49,6 +51,7 @@ protected:
         seen_.caption = dialog->GetCaption().utf8_string();
         seen_.message = dialog->GetMessage().utf8_string();
         seen_.icon = dialog->GetMessageDialogStyle() & wxICON_MASK;
+        seen_.parent = dialog->GetParent();
         return answer_;
     }
 

@@ -1,0 +1,86 @@
+// The windows' sizes: each fits its contents and the screen. The tests named ...AtAnyScale run
+// again with twice the scale and with a larger font (tests/ui/CMakeLists.txt).
+
+#include <gtk/gtk.h>
+
+#include <vector>
+
+#include <wx/display.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+#include "child_window_fixture.h"
+
+namespace mosavo {
+namespace {
+
+using testing::ChildWindowTest;
+using testing::Click;
+using testing::MainWindowTest;
+using testing::Pump;
+using testing::PumpUntil;
+
+wxRect ScreenArea(wxWindow* window) {
+    int display = wxDisplay::GetFromWindow(window);
+    return wxDisplay(display == wxNOT_FOUND ? 0 : display).GetClientArea();
+}
+
+// Every control lies inside its panel, and none covers another.
+void ExpectNothingCutOrCovered(wxWindow* panel) {
+    const wxRect area(panel->GetClientSize());
+    std::vector<wxWindow*> shown;
+    for (wxWindow* control : panel->GetChildren()) {
+        if (!control->IsShown() || control->GetSize().x == 0) continue;
+        EXPECT_TRUE(area.Contains(control->GetRect()))
+            << control->GetClassInfo()->GetClassName() << " at " << control->GetRect().y;
+        for (wxWindow* other : shown)
+            EXPECT_FALSE(control->GetRect().Intersects(other->GetRect()))
+                << control->GetClassInfo()->GetClassName() << " covers "
+                << other->GetClassInfo()->GetClassName();
+        shown.push_back(control);
+    }
+}
+
+TEST_F(MainWindowTest, FormFitsAtAnyScale) {
+    MainWindow* window = Open();
+    Pump();
+    EXPECT_TRUE(ScreenArea(window).Contains(wxRect(window->GetPosition(), window->GetSize())));
+    // The smallest window still shows the whole form.
+    EXPECT_GE(window->GetMinSize().x, 400);
+    EXPECT_GE(window->GetMinSize().y, 310);
+    window->SetSize(window->GetMinSize());
+    Pump();
+    ExpectNothingCutOrCovered(window->input->GetParent());
+
+    // A short field has room for four digits in the desktop's font.
+    for (wxTextCtrl* field : {window->thickness, window->width}) {
+        GdkRectangle text_area;
+        gtk_entry_get_text_area(GTK_ENTRY(field->GetConnectWidget()), &text_area);
+        EXPECT_GE(text_area.width, field->GetTextExtent("0000").x);
+    }
+}
+
+TEST_F(ChildWindowTest, ProgressWindowFitsAtAnyScale) {
+    MainWindow* window = OpenReady();
+    gate->close();
+    ChildWindow* child = Start(window);
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return gate->someone_waiting(); }));
+    Pump();
+    // Its first size fits the screen: "Cancel" and the status bar can be reached.
+    const wxRect screen = ScreenArea(child);
+    EXPECT_LE(child->GetSize().y, screen.height);
+    EXPECT_LE(child->GetSize().x, screen.width);
+    ExpectNothingCutOrCovered(child->message->GetParent());
+
+    // At its smallest, "Cancel" stays below the log, and a few lines of the log still show.
+    child->SetSize(child->GetMinSize());
+    Pump();
+    ExpectNothingCutOrCovered(child->message->GetParent());
+    EXPECT_GE(child->message->GetSize().y, 3 * child->message->GetCharHeight());
+    gate->release();
+    Click(window->startbutton);
+}
+
+}  // namespace
+}  // namespace mosavo
