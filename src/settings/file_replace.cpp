@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace mosavo {
 
@@ -50,12 +51,30 @@ void write_all(int fd, std::string_view bytes, const fs::path& path) {
     }
 }
 
-// A symbolic link stays a link: its target is what gets replaced.
-fs::path resolve_link(const fs::path& path) {
+// A symbolic link stays a link: the regular file that it leads to is what gets replaced. Nothing
+// else is written through a link: a device, a named pipe or a folder would be replaced by a
+// regular file, or the write would fail half-way.
+fs::path resolve_link(const fs::path& path, bool& followed) {
     std::error_code error;
-    if (!fs::is_symlink(path, error)) return path;
-    fs::path target = fs::weakly_canonical(path, error);
-    return error ? path : target;
+    followed = fs::is_symlink(path, error);
+    if (!followed) return path;
+    fs::path target = fs::canonical(path, error);
+    if (error == std::errc::no_such_file_or_directory) {
+        // Nothing is there: name what the link holds, as seen from the link's folder.
+        fs::path missing = fs::read_symlink(path, error);
+        if (missing.is_relative()) missing = (path.parent_path() / missing).lexically_normal();
+        throw LinkNotToRegularFile(path, missing, true);
+    }
+    if (error) throw std::system_error(error, "following the link " + path.string());
+    struct stat status {};
+    if (::stat(target.c_str(), &status) != 0) fail("following the link " + path.string(), errno);
+    if (!S_ISREG(status.st_mode)) throw LinkNotToRegularFile(path, target, false);
+    return target;
+}
+
+std::string describe_link(const fs::path& link, const fs::path& target, bool missing) {
+    return "the link " + link.string() + " leads to " + target.string() +
+           (missing ? ", which does not exist" : ", which is not a regular file");
 }
 
 // Opens a fresh file beside the target, named so that it is hidden and cannot clash with a
@@ -74,10 +93,8 @@ int create_temporary(const fs::path& target, fs::path& temporary) {
     return -1;
 }
 
-bool may_overwrite(const fs::path& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-           ::access(path.c_str(), W_OK) == 0;
+bool refuses_new_files(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
 }
 
 void sync_folder(const fs::path& folder) {
@@ -91,16 +108,26 @@ void sync_folder(const fs::path& folder) {
 
 }  // namespace
 
+FolderRefusesNewFile::FolderRefusesNewFile(int error, const fs::path& file)
+    : std::system_error(error, std::generic_category(), "creating a file beside " + file.string()) {
+}
+
+LinkNotToRegularFile::LinkNotToRegularFile(fs::path link, fs::path target, bool missing)
+    : std::runtime_error(describe_link(link, target, missing)),
+      link_(std::move(link)),
+      target_(std::move(target)),
+      missing_(missing) {}
+
 void replace_file(const fs::path& path, std::string_view bytes) {
-    fs::path target = resolve_link(path);
+    bool through_link = false;
+    fs::path target = resolve_link(path, through_link);
     fs::path temporary;
     FileDescriptor file(create_temporary(target, temporary));
     if (file.get() < 0) {
         int error = errno;
-        if ((error == EACCES || error == EPERM) && may_overwrite(target)) {
-            overwrite_file(target, bytes);
-            return;
-        }
+        // Never fall back to writing the old file where it stands: a write that fails half-way
+        // (a full disk) would leave neither the old content nor the new.
+        if (refuses_new_files(error)) throw FolderRefusesNewFile(error, target);
         fail("creating a file beside " + target.string(), error);
     }
     try {
@@ -110,6 +137,10 @@ void replace_file(const fs::path& path, std::string_view bytes) {
         write_all(file.get(), bytes, temporary);
         if (::fsync(file.get()) != 0) fail("writing " + temporary.string(), errno);
         if (file.finish() != 0) fail("writing " + temporary.string(), errno);
+        // What the link led to may have been swapped meanwhile; only a regular file is replaced.
+        struct stat now {};
+        if (through_link && ::lstat(target.c_str(), &now) == 0 && !S_ISREG(now.st_mode))
+            throw LinkNotToRegularFile(path, target, false);
         if (::rename(temporary.c_str(), target.c_str()) != 0)
             fail("renaming " + temporary.string() + " to " + target.string(), errno);
     } catch (...) {
@@ -117,16 +148,6 @@ void replace_file(const fs::path& path, std::string_view bytes) {
         throw;
     }
     sync_folder(target.parent_path());
-}
-
-void overwrite_file(const fs::path& path, std::string_view bytes) {
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
-    if (file.get() < 0) fail("opening " + path.string(), errno);
-    write_all(file.get(), bytes, path);
-    if (::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0)
-        fail("writing " + path.string(), errno);
-    if (::fsync(file.get()) != 0) fail("writing " + path.string(), errno);
-    if (file.finish() != 0) fail("writing " + path.string(), errno);
 }
 
 }  // namespace mosavo

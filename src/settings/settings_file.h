@@ -12,8 +12,9 @@ namespace mosavo {
 std::optional<Config> read_settings_file(const std::filesystem::path& path);
 
 /// Replaces the whole content of the file at the path with the map in the settings file format,
-/// pairs in the map's writing order. The old file stays whole if writing fails (see
-/// replace_file). Throws std::system_error with the file system's error.
+/// pairs in the map's writing order. The old file stays whole if writing fails, and is never
+/// written where it stands; a link is written through only to a regular file (see replace_file,
+/// whose exceptions this throws).
 void write_settings_file(const std::filesystem::path& path, const Config& config);
 
 }  // namespace mosavo

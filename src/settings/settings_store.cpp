@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "settings/file_replace.h"
 #include "settings/settings_file.h"
 #include "settings/shell_folders.h"
 
@@ -32,10 +33,61 @@ void create_folders(const fs::path& folder) {
             throw std::system_error(errno, std::generic_category(), "creating " + it->string());
 }
 
+// The program ends right after a save, possibly without flushing standard output.
 void report_save_failure(const fs::path& path, const char* reason) noexcept {
     std::printf("Could not save the settings to %s: %s\n", path.c_str(), reason);
-    // The program ends right after this, possibly without flushing standard output.
     std::fflush(stdout);
+}
+
+void report_refused_link(const LinkNotToRegularFile& link) noexcept {
+    std::printf(
+        "Did not save the settings to %s: it is a link to %s, which %s; it was left "
+        "alone\n",
+        link.link().c_str(), link.target().c_str(),
+        link.missing() ? "does not exist" : "is not a regular file");
+    std::fflush(stdout);
+}
+
+void report_diverted_save(const fs::path& path, const fs::path& refused,
+                          const char* reason) noexcept {
+    std::printf("Saved the settings to %s instead of %s, whose folder refuses new files: %s\n",
+                path.c_str(), refused.c_str(), reason);
+    std::fflush(stdout);
+}
+
+fs::path user_settings_folder() {
+    fs::path user_folder = config_home();
+    if (!user_folder.empty()) user_folder /= "mosavo";
+    return user_folder;
+}
+
+// Saves to the path; when its folder refuses a new file and a fallback is given, saves there
+// instead.
+bool save_to(const fs::path& path, const Config& config, const fs::path& fallback) noexcept {
+    try {
+        try {
+            create_folders(path.parent_path());
+            write_settings_file(path, config);
+            return true;
+        } catch (const FolderRefusesNewFile& refused) {
+            if (fallback.empty()) {
+                report_save_failure(path, refused.code().message().c_str());
+                return false;
+            }
+            bool saved = save_to(fallback, config, fs::path());
+            if (saved) report_diverted_save(fallback, path, refused.code().message().c_str());
+            return saved;
+        } catch (const LinkNotToRegularFile& link) {
+            report_refused_link(link);
+        } catch (const std::system_error& failure) {
+            report_save_failure(path, failure.code().message().c_str());
+        } catch (const std::exception& failure) {
+            report_save_failure(path, failure.what());
+        }
+    } catch (...) {
+        report_save_failure(path, "out of memory");
+    }
+    return false;
 }
 
 }  // namespace
@@ -47,21 +99,21 @@ bool may_write(const fs::path& path) {
 }
 
 fs::path settings_file_path(const fs::path& current_directory) {
-    fs::path user_folder = config_home();
-    if (!user_folder.empty()) user_folder /= "mosavo";
-    return settings_file_path(current_directory, user_folder, may_write);
+    return settings_file_path(current_directory, user_settings_folder(), may_write);
 }
 
 fs::path settings_file_path(const fs::path& current_directory, const fs::path& user_folder,
                             const std::function<bool(const fs::path&)>& writable) {
     fs::path beside_program = current_directory / settings_file_name;
-    std::error_code error;
-    if (writable(current_directory) ||
-        (fs::is_regular_file(beside_program, error) && writable(beside_program)))
-        return beside_program;
     // Without any user folder the program's folder is still the best guess; saving will say
     // why it failed.
-    return user_folder.empty() ? beside_program : user_folder / settings_file_name;
+    if (writable(current_directory) || user_folder.empty()) return beside_program;
+    fs::path in_user_folder = user_folder / settings_file_name;
+    std::error_code error;
+    if (fs::is_regular_file(beside_program, error) && writable(beside_program) &&
+        !fs::exists(fs::symlink_status(in_user_folder, error)))
+        return beside_program;
+    return in_user_folder;
 }
 
 void persistent_config_load(Config& config, const fs::path& path) noexcept {
@@ -77,20 +129,35 @@ void persistent_config_load(Config& config, const fs::path& path) noexcept {
 }
 
 bool save_settings(const fs::path& path, const Config& config) noexcept {
+    return save_to(path, config, fs::path());
+}
+
+bool save_program_settings(const fs::path& current_directory, const Config& config) noexcept {
+    fs::path user_folder;
     try {
-        try {
-            create_folders(path.parent_path());
-            write_settings_file(path, config);
-            return true;
-        } catch (const std::system_error& failure) {
-            report_save_failure(path, failure.code().message().c_str());
-        } catch (const std::exception& failure) {
-            report_save_failure(path, failure.what());
-        }
+        user_folder = user_settings_folder();
     } catch (...) {
-        report_save_failure(path, "out of memory");
+        // Out of memory: no user folder to fall back to; saving says so if it fails.
     }
-    return false;
+    return save_program_settings(current_directory, user_folder, config);
+}
+
+bool save_program_settings(const fs::path& current_directory, const fs::path& user_folder,
+                           const Config& config) noexcept {
+    try {
+        fs::path path = settings_file_path(current_directory, user_folder, may_write);
+        fs::path beside_program = current_directory / settings_file_name;
+        std::error_code error;
+        // A link names the file that the user wants written; it is not moved elsewhere.
+        bool may_divert = path == beside_program && !user_folder.empty() &&
+                          !fs::is_symlink(beside_program, error);
+        return save_to(path, config, may_divert ? user_folder / settings_file_name : fs::path());
+    } catch (...) {
+        std::printf("Could not save the settings to %s/%s: out of memory\n",
+                    current_directory.c_str(), settings_file_name.data());
+        std::fflush(stdout);
+        return false;
+    }
 }
 
 }  // namespace mosavo

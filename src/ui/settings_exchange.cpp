@@ -87,7 +87,7 @@ void persistent_config_write(MainWindow& window) {
     config.set(key::picture_width, field_text(window.width));
     config.set(key::randomize, window.randomize->GetValue());
     config.set(key::overlay, window.overlay->GetValue());
-    save_settings(settings_path(), config);
+    save_program_settings(current_directory(), config);
 }
 
 void updateGuiChild(const Config& config, wxCheckBox& showpics, wxCheckBox& showdir) {

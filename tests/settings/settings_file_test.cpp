@@ -1,15 +1,14 @@
 #include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <system_error>
 
+#include "settings/fault_helpers.h"
 #include "settings/file_replace.h"
 #include "settings/settings_format.h"
 #include "settings/settings_store.h"
@@ -53,33 +52,13 @@ TEST(SettingsFile, ReadingFailsOnWhatIsNotASettingsFile) {
     EXPECT_EQ(read_settings_file(folder / "pipe"), std::nullopt) << "and does not wait for it";
 }
 
-// Keeps writes past a few bytes from succeeding, as a full disk would, for the test's duration.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, old_handler_);
-    }
-
-private:
-    rlimit saved_{};
-    sighandler_t old_handler_;
-};
-
 TEST(SettingsFile, AFailedWriteLeavesTheOldFileWhole) {
     testing::TempDir folder;
     fs::path path = folder / "configuration.ini";
     write_settings_file(path, Config());
     std::string old_content = testing::read_file(path);
     {
-        FileSizeLimit limit(100);
+        testing::FileSizeLimit limit(100);
         EXPECT_THROW(write_settings_file(path, sample_config()), std::system_error);
     }
     EXPECT_EQ(testing::read_file(path), old_content);
@@ -101,47 +80,81 @@ TEST(SettingsFile, ReplacingKeepsPermissionsAndLinks) {
     EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
-TEST(SettingsFile, OverwritingInPlaceKeepsTheFileAndCutsItToLength) {
+TEST(SettingsFile, ALinkToARegularFileIsWrittenThroughAndItsTargetReplacedWhole) {
     testing::TempDir folder;
-    fs::path path = folder / "configuration.ini";
-    testing::write_file(path, std::string(1000, 'x'));
-    struct stat before {
-    }, after{};
-    ::stat(path.c_str(), &before);
-    overwrite_file(path, "short");
-    ::stat(path.c_str(), &after);
-    EXPECT_EQ(testing::read_file(path), "short");
-    EXPECT_EQ(before.st_ino, after.st_ino);
+    fs::path elsewhere = folder / "elsewhere";
+    fs::create_directory(elsewhere);
+    fs::path real = elsewhere / "real.ini";
+    fs::path link = folder / "configuration.ini";
+    write_settings_file(real, Config());
+    fs::create_symlink("elsewhere/real.ini", link);
+    struct stat before {};
+    ASSERT_EQ(::stat(real.c_str(), &before), 0);
+    write_settings_file(link, sample_config());
+    EXPECT_EQ(fs::read_symlink(link), "elsewhere/real.ini");
+    EXPECT_EQ(read_settings_file(real), sample_config());
+    struct stat after {};
+    ASSERT_EQ(::stat(real.c_str(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino) << "a new file was renamed over the old one";
+    EXPECT_EQ(entries_in(elsewhere), 1u) << "no temporary file is left behind";
+    EXPECT_EQ(entries_in(folder.path()), 2u);
 }
 
-// Permission bits do not stop root, so this case can only be shown by another user.
-TEST(SettingsFile, AWritableFileInAReadOnlyFolderIsOverwritten) {
+// A link to a device once had the device replaced by a regular file; a named pipe and a folder
+// stand in for it here.
+TEST(SettingsFile, ALinkToAnythingButARegularFileIsLeftAlone) {
+    testing::TempDir folder;
+    fs::path pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::path sub = folder / "folder";
+    fs::create_directory(sub);
+    testing::write_file(sub / "inside", "kept");
+    for (const char* target : {"pipe", "folder", "missing"}) {
+        fs::path link = folder / "configuration.ini";
+        fs::remove(link);
+        fs::create_symlink(target, link);
+        EXPECT_THROW(write_settings_file(link, sample_config()), LinkNotToRegularFile) << target;
+        EXPECT_EQ(fs::read_symlink(link), target);
+        EXPECT_EQ(entries_in(folder.path()), 3u) << target << ": nothing made or removed";
+    }
+    struct stat status {};
+    ASSERT_EQ(::lstat(pipe.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the pipe was replaced";
+    EXPECT_EQ(entries_in(sub), 1u);
+    EXPECT_EQ(testing::read_file(sub / "inside"), "kept");
+    EXPECT_FALSE(fs::exists(folder / "missing"));
+}
+
+// With the program's folder read-only but the settings file writable and the disk full, a save
+// once overwrote the file where it stood and left a mix of old and new content.
+TEST(SettingsFile, AWritableFileInAReadOnlyFolderIsNeverWrittenInPlace) {
     testing::TempDir folder;
     fs::path path = folder / "configuration.ini";
-    testing::write_file(path, "old");
-    // Permissions do not stop root, so root writes as an ordinary user here.
-    const bool root = ::geteuid() == 0;
-    constexpr uid_t kNobody = 65534;
-    if (root) {
-        ASSERT_EQ(::chown(folder.path().c_str(), kNobody, kNobody), 0);
-        ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
-    }
+    Config old_settings = default_config("/old/desktop", "/old/pictures");
+    old_settings.set("later_option", std::string(300, 'o'));
+    write_settings_file(path, old_settings);
+    const std::string old_content = testing::read_file(path);
+    ASSERT_TRUE(testing::give_to_ordinary_user(folder.path()));
+    ASSERT_TRUE(testing::give_to_ordinary_user(path));
     ::chmod(folder.path().c_str(), 0555);
-    pid_t child = ::fork();
-    if (child == 0) {
-        if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(2);
-        try {
-            write_settings_file(path, sample_config());
-            ::_exit(0);
-        } catch (...) {
-            ::_exit(1);
+    // 1: a full disk; 2: room enough. Each time the write must fail at the folder.
+    int result = testing::run_as_ordinary_user([&] {
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            try {
+                std::optional<testing::FileSizeLimit> full_disk;
+                if (attempt == 1) full_disk.emplace(100);
+                write_settings_file(path, sample_config());
+                return 10 + attempt;  // written where it stands
+            } catch (const std::system_error& failure) {
+                if (failure.code() != std::errc::permission_denied) return 20 + attempt;
+            }
         }
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
+        return 0;
+    });
     ::chmod(folder.path().c_str(), 0755);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(read_settings_file(path), sample_config());
+    if (result == testing::kNoOrdinaryUser) GTEST_SKIP() << "cannot run as an ordinary user";
+    EXPECT_EQ(result, 0) << "1x: written in place, 2x: another error, on attempt x";
+    EXPECT_EQ(testing::read_file(path), old_content);
     EXPECT_EQ(entries_in(folder.path()), 1u);
 }
 
