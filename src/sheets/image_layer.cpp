@@ -8,9 +8,11 @@
 
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 
+#include "sheets/decode_memory.h"
 #include "sheets/picture_error.h"
 
 namespace mosavo {
@@ -22,15 +24,121 @@ namespace {
 constexpr double kLargestPicturePixels = 512.0 * 1024 * 1024;
 // Tiles are held in memory whole; past this width one tile alone would take hundreds of MB.
 constexpr std::int64_t kLargestPictureWidth = 10000;
+// Progressive JPEGs and interlaced PNGs are decoded whole at full size, whatever the tile's size:
+// all decodes at once may hold this much for that.
+constexpr std::uint64_t kWholePictureDecodeBytes = 256ull << 20;
+
+DecodeMemory& whole_picture_decode_memory() {
+    static DecodeMemory memory(kWholePictureDecodeBytes);
+    return memory;
+}
+
+// Threads take turns with the image library: many at once as a rule, or one alone. A thread that
+// waits to be alone goes first, so that a busy run cannot keep it waiting.
+class LibraryTurns {
+public:
+    void enter_together() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !alone_ && waiting_alone_ == 0; });
+        ++together_;
+    }
+    void leave_together() {
+        std::lock_guard lock(mutex_);
+        if (--together_ == 0) changed_.notify_all();
+    }
+    void enter_alone() {
+        std::unique_lock lock(mutex_);
+        ++waiting_alone_;
+        changed_.wait(lock, [&] { return !alone_ && together_ == 0; });
+        --waiting_alone_;
+        alone_ = true;
+    }
+    void leave_alone() {
+        std::lock_guard lock(mutex_);
+        alone_ = false;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int together_ = 0;
+    int waiting_alone_ = 0;
+    bool alone_ = false;
+};
+
+LibraryTurns& library_turns() {
+    static LibraryTurns turns;
+    return turns;
+}
+
+struct TogetherTurn {
+    TogetherTurn() { library_turns().enter_together(); }
+    ~TogetherTurn() { library_turns().leave_together(); }
+};
+
+struct AloneTurn {
+    AloneTurn() { library_turns().enter_alone(); }
+    ~AloneTurn() { library_turns().leave_alone(); }
+};
 
 std::string vips_error_text(const vips::VError& error) {
     std::string text = error.what();
-    vips_error_clear();
     // The library reports one problem per line; one log line reads better.
     for (char& c : text)
         if (c == '\n') c = ' ';
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text.empty() ? "the picture could not be decoded" : text;
+}
+
+// Runs `attempt`, which calls the image library and may be made more than once. The library
+// keeps one error log for the whole process, so a failure's text may hold other threads'
+// failures or have been cleared by them. A failed attempt is therefore made again while no
+// other thread uses the library, on an empty log, and that attempt's text alone is thrown, as
+// PictureError(kind, context + text): the same text whatever else runs.
+template <class Attempt>
+auto with_own_error_text(const char* kind, const std::string& context, Attempt attempt)
+    -> decltype(attempt()) {
+    try {
+        TogetherTurn turn;
+        return attempt();
+    } catch (const vips::VError&) {
+    }
+    AloneTurn turn;
+    vips_error_clear();
+    try {
+        return attempt();
+    } catch (const vips::VError& error) {
+        std::string text = vips_error_text(error);
+        vips_error_clear();
+        throw PictureError(kind, context + text);
+    }
+}
+
+// Holds a share of the whole-picture decode memory for one decode.
+class DecodeShare {
+public:
+    explicit DecodeShare(std::uint64_t bytes) : bytes_(bytes) {
+        taken_ = whole_picture_decode_memory().take(bytes);
+    }
+    ~DecodeShare() {
+        if (taken_) whole_picture_decode_memory().give_back(bytes_);
+    }
+    DecodeShare(const DecodeShare&) = delete;
+    DecodeShare& operator=(const DecodeShare&) = delete;
+    bool taken() const { return taken_; }
+
+private:
+    std::uint64_t bytes_;
+    bool taken_ = false;
+};
+
+// What the decoder needs for the whole picture at full size: two bytes for every sample, which
+// covers a progressive JPEG's coefficients and a 16-bit PNG. Streaming decoders need none.
+std::uint64_t whole_picture_decode_bytes(const vips::VImage& header) {
+    if (vips_image_get_typeof(header.get_image(), "interlaced") == 0) return 0;
+    return std::uint64_t(header.width()) * std::uint64_t(header.height()) *
+           std::uint64_t(header.bands()) * 2;
 }
 
 class FileHandle {
@@ -73,19 +181,17 @@ bool swaps_sides(int orientation) {
     return orientation >= 5 && orientation <= 8;
 }
 
-Raster to_raster(const vips::VImage& image) {
-    Raster raster(image.width(), image.height(), image.bands());
-    std::size_t size = 0;
-    void* memory = image.write_to_memory(&size);
-    std::memcpy(raster.pixels.data(), memory, std::min(size, raster.pixels.size()));
-    g_free(memory);
-    return raster;
-}
-
 vips::VImage from_raster(const Raster& raster) {
     return vips::VImage::new_from_memory(const_cast<std::uint8_t*>(raster.pixels.data()),
                                          raster.pixels.size(), raster.width, raster.height,
                                          raster.bands, VIPS_FORMAT_UCHAR);
+}
+
+// Computes `image` (8-bit) straight into a raster of its size: a large tile is held only once.
+Raster to_raster(const vips::VImage& image) {
+    Raster raster(image.width(), image.height(), image.bands());
+    image.write(from_raster(raster));
+    return raster;
 }
 
 void save_jpeg(const vips::VImage& image, int fd, int quality) {
@@ -94,6 +200,71 @@ void save_jpeg(const vips::VImage& image, int fd, int quality) {
     vips::VOption* options = vips::VImage::option()->set("strip", true);
     if (quality > 0) options->set("Q", quality);
     image.jpegsave_target(target, options);
+}
+
+// Decodes the open picture `fd` from its start into the tile; see load_tile.
+LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height,
+                          bool any_proportions) {
+    if (lseek(fd, 0, SEEK_SET) != 0) throw PictureError("read", std::strerror(errno));
+    vips::VSource source = vips::VSource::new_from_descriptor(fd);
+    if (!vips_foreign_find_load_source(source.get_source()))
+        throw PictureError("decode", "cannot identify image file");
+
+    // The header alone gives the size as the camera meant it to be seen.
+    vips::VImage header = vips::VImage::new_from_source(
+        source, "", vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+    double width = header.width();
+    double height = header.height();
+    if (swaps_sides(vips_image_get_orientation(header.get_image()))) std::swap(width, height);
+    if (width * height > kLargestPicturePixels)
+        throw PictureError("decode", "image is too large (" + std::to_string(int(width)) + " x " +
+                                         std::to_string(int(height)) + " pixels)");
+
+    // Portraits lie down so that the long edge is horizontal.
+    bool portrait = height > width;
+    if (portrait) std::swap(width, height);
+
+    LoadedPicture picture;
+    picture.ratio = width / height;
+    if (!any_proportions && (picture.ratio < 1.3 || picture.ratio > 1.6)) return picture;
+
+    if (picture_width < 2)
+        throw PictureError("value", "picture width " + std::to_string(picture_width) +
+                                        " is too small: tiles need at least 2 pixels");
+    if (picture_width > kLargestPictureWidth)
+        throw PictureError("value", "picture width " + std::to_string(picture_width) +
+                                        " is too large: tiles take at most " +
+                                        std::to_string(kLargestPictureWidth) + " pixels");
+    int tile_width = static_cast<int>(picture_width);
+    int tile_height = static_cast<int>(std::floor(cell_height));
+
+    // Shrink-on-load keeps most decodes small, but some decoders hold the whole picture at full
+    // size: such a picture waits for its share of memory, and one too big for it is refused.
+    std::uint64_t decode_bytes = whole_picture_decode_bytes(header);
+    if (decode_bytes > whole_picture_decode_memory().total())
+        throw PictureError("memory", "progressive picture is too large to decode (" +
+                                         std::to_string(header.width()) + " x " +
+                                         std::to_string(header.height()) + " pixels)");
+    DecodeShare share(decode_bytes);
+
+    // Decode at a reduced scale where the format allows it, then resize with antialiasing
+    // to exactly the tile, proportions forced; upright as the camera recorded.
+    int across = portrait ? tile_height : tile_width;
+    int down = portrait ? tile_width : tile_height;
+    vips::VImage image = vips::VImage::thumbnail_source(
+        source, across, vips::VImage::option()->set("height", down)->set("size", VIPS_SIZE_FORCE));
+    if (portrait) image = image.rot270();
+
+    // 8-bit sRGB with alpha; pictures without transparency become opaque.
+    if (image.interpretation() != VIPS_INTERPRETATION_sRGB)
+        image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+    if (image.format() != VIPS_FORMAT_UCHAR) image = image.cast(VIPS_FORMAT_UCHAR);
+    if (image.bands() == 3) image = image.bandjoin_const({255});
+    if (image.bands() != 4)
+        throw PictureError(
+            "decode", "unsupported channel layout (" + std::to_string(image.bands()) + " bands)");
+    picture.tile = to_raster(image);
+    return picture;
 }
 
 }  // namespace
@@ -115,79 +286,31 @@ LoadedPicture load_tile(const std::string& path, std::int64_t picture_width, dou
                         bool any_proportions) {
     init_image_library();
     FileHandle file(open_picture(path));
-    vips::VSource source = vips::VSource::new_from_descriptor(file.get());
-    if (!vips_foreign_find_load_source(source.get_source())) {
-        vips_error_clear();
-        throw PictureError("decode", "cannot identify image file");
-    }
-
-    try {
-        // The header alone gives the size as the camera meant it to be seen.
-        vips::VImage header = vips::VImage::new_from_source(
-            source, "", vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
-        double width = header.width();
-        double height = header.height();
-        if (swaps_sides(vips_image_get_orientation(header.get_image()))) std::swap(width, height);
-        if (width * height > kLargestPicturePixels)
-            throw PictureError("decode", "image is too large (" + std::to_string(int(width)) +
-                                             " x " + std::to_string(int(height)) + " pixels)");
-
-        // Portraits lie down so that the long edge is horizontal.
-        bool portrait = height > width;
-        if (portrait) std::swap(width, height);
-
-        LoadedPicture picture;
-        picture.ratio = width / height;
-        if (!any_proportions && (picture.ratio < 1.3 || picture.ratio > 1.6)) return picture;
-
-        if (picture_width < 2)
-            throw PictureError("value", "picture width " + std::to_string(picture_width) +
-                                            " is too small: tiles need at least 2 pixels");
-        if (picture_width > kLargestPictureWidth)
-            throw PictureError("value", "picture width " + std::to_string(picture_width) +
-                                            " is too large: tiles take at most " +
-                                            std::to_string(kLargestPictureWidth) + " pixels");
-        int tile_width = static_cast<int>(picture_width);
-        int tile_height = static_cast<int>(std::floor(cell_height));
-
-        // Decode at a reduced scale where the format allows it, then resize with antialiasing
-        // to exactly the tile, proportions forced; upright as the camera recorded.
-        int across = portrait ? tile_height : tile_width;
-        int down = portrait ? tile_width : tile_height;
-        vips::VImage image = vips::VImage::thumbnail_source(
-            source, across,
-            vips::VImage::option()->set("height", down)->set("size", VIPS_SIZE_FORCE));
-        if (portrait) image = image.rot270();
-
-        // 8-bit sRGB with alpha; pictures without transparency become opaque.
-        if (image.interpretation() != VIPS_INTERPRETATION_sRGB)
-            image = image.colourspace(VIPS_INTERPRETATION_sRGB);
-        if (image.format() != VIPS_FORMAT_UCHAR) image = image.cast(VIPS_FORMAT_UCHAR);
-        if (image.bands() == 3) image = image.bandjoin_const({255});
-        if (image.bands() != 4)
-            throw PictureError("decode", "unsupported channel layout (" +
-                                             std::to_string(image.bands()) + " bands)");
-        picture.tile = to_raster(image);
-        return picture;
-    } catch (const vips::VError& error) {
-        throw PictureError("decode", vips_error_text(error));
-    }
+    return with_own_error_text("decode", "", [&] {
+        return decode_tile(file.get(), picture_width, cell_height, any_proportions);
+    });
 }
 
 void write_tile_jpeg(const Raster& raster, int fd) {
     init_image_library();
-    try {
+    with_own_error_text("write", "cannot write the tile: ", [&] {
+        // A second attempt writes the file afresh.
+        if (lseek(fd, 0, SEEK_SET) == 0 && ftruncate(fd, 0) != 0)
+            throw PictureError("write",
+                               "cannot write the tile: " + std::string(std::strerror(errno)));
         vips::VImage image = from_raster(raster);
         if (image.bands() == 4) image = image.extract_band(0, vips::VImage::option()->set("n", 3));
         save_jpeg(image, fd, 0);
-    } catch (const vips::VError& error) {
-        throw PictureError("write", "cannot write the tile: " + vips_error_text(error));
-    }
+    });
 }
 
 void write_page_jpeg(const Raster& canvas, CropBox box, Rgb background, StagedFile& page) {
     init_image_library();
-    try {
+    with_own_error_text("write", "cannot write " + page.final_path() + ": ", [&] {
+        // A second attempt writes the file afresh.
+        if (lseek(page.fd(), 0, SEEK_SET) == 0 && ftruncate(page.fd(), 0) != 0)
+            throw PictureError("write", "cannot write " + page.final_path() + ": " +
+                                            std::string(std::strerror(errno)));
         vips::VImage image = from_raster(canvas).embed(
             0, 0, static_cast<int>(box.width), static_cast<int>(box.height),
             vips::VImage::option()
@@ -196,10 +319,7 @@ void write_page_jpeg(const Raster& canvas, CropBox box, Rgb background, StagedFi
                       std::vector<double>{double(background.red), double(background.green),
                                           double(background.blue)}));
         save_jpeg(image, page.fd(), 95);
-    } catch (const vips::VError& error) {
-        throw PictureError("write",
-                           "cannot write " + page.final_path() + ": " + vips_error_text(error));
-    }
+    });
 }
 
 }  // namespace mosavo

@@ -1,10 +1,14 @@
 #include "sheets/tile_pipeline.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace mosavo {
 
 namespace {
+
+// Tiles held at once take at most this much, unless one alone is larger.
+constexpr std::uint64_t kTileBudgetBytes = 192ull << 20;
 
 // The worker threads that `jobs` asks for: itself when positive, else one per core.
 int worker_count(int jobs) {
@@ -14,13 +18,22 @@ int worker_count(int jobs) {
 
 }  // namespace
 
+std::size_t tile_window(std::size_t workers, std::uint64_t tile_bytes) {
+    std::uint64_t fitting = tile_bytes > 0 ? kTileBudgetBytes / tile_bytes : kTileBudgetBytes;
+    return static_cast<std::size_t>(
+        std::max<std::uint64_t>(1, std::min<std::uint64_t>(2 * workers, fitting)));
+}
+
 TilePipeline::TilePipeline(std::vector<std::string> paths, TileRecipe recipe,
                            std::optional<CaptionFonts> caption_fonts, int workers)
     : paths_(std::move(paths)), recipe_(recipe), caption_fonts_(std::move(caption_fonts)) {
     recipe_.captions = nullptr;
     std::size_t count = static_cast<std::size_t>(worker_count(workers));
     count = std::min(count, std::max<std::size_t>(paths_.size(), 1));
-    window_ = 2 * count;
+    // RGBA tiles; a width that no tile can have gives no tile at all, and is held to one.
+    double tile_bytes =
+        std::max(0.0, double(recipe_.picture_width) * std::floor(recipe_.cell_height) * 4);
+    window_ = tile_window(count, static_cast<std::uint64_t>(std::min(tile_bytes, 0x1p62)));
     workers_.reserve(count);
     for (std::size_t i = 0; i < count; ++i) workers_.emplace_back([this] { work(); });
 }
@@ -46,7 +59,7 @@ void TilePipeline::work() {
         // Claim the next picture once there is room for its tile in the window.
         room_free_.wait(lock, [&] {
             return stopping_ || next_to_claim_ >= paths_.size() ||
-                   next_to_claim_ < next_to_take_ + window_;
+                   next_to_claim_ < first_held_ + window_;
         });
         if (stopping_ || next_to_claim_ >= paths_.size()) return;
         std::size_t index = next_to_claim_++;
@@ -61,12 +74,12 @@ void TilePipeline::work() {
 PreparedTile TilePipeline::take_next() {
     std::unique_lock lock(mutex_);
     std::size_t index = next_to_take_;
+    first_held_ = index;
+    room_free_.notify_all();
     tile_ready_.wait(lock, [&] { return ready_.count(index) != 0; });
     PreparedTile prepared = std::move(ready_.at(index));
     ready_.erase(index);
     ++next_to_take_;
-    lock.unlock();
-    room_free_.notify_all();
     return prepared;
 }
 

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -14,10 +15,16 @@
 
 namespace mosavo {
 
+/// How many tiles of `tile_bytes` each may be held at once, from the one the run has in hand to
+/// the last one claimed by a worker: two per worker, as long as they fit a fixed budget in bytes,
+/// and always at least one.
+std::size_t tile_window(std::size_t workers, std::uint64_t tile_bytes);
+
 /// Prepares the tiles of a run ahead of it on a few worker threads, while the run takes them one
-/// by one in list order. Only a few prepared tiles wait at any time (two per worker), so memory
-/// stays flat however long the list is. Destroying the pipeline stops the workers once they have
-/// finished the picture in hand; they write nothing but tiles in memory.
+/// by one in list order. Only a few tiles are held at any time (tile_window), so memory stays
+/// flat however long the list is and however wide the tiles are. Destroying the pipeline stops
+/// the workers once they have finished the picture in hand; they write nothing but tiles in
+/// memory.
 class TilePipeline {
 public:
     /// `recipe.captions` is ignored: each worker draws captions with a painter of its own, made
@@ -28,7 +35,8 @@ public:
     TilePipeline(const TilePipeline&) = delete;
     TilePipeline& operator=(const TilePipeline&) = delete;
 
-    /// The prepared tile of the next picture of the list, waiting for it if need be.
+    /// The prepared tile of the next picture of the list, waiting for it if need be. The run is
+    /// done with the tile it took before.
     PreparedTile take_next();
 
 private:
@@ -44,6 +52,8 @@ private:
     std::condition_variable room_free_;
     std::size_t next_to_claim_ = 0;
     std::size_t next_to_take_ = 0;
+    // The first tile still held: the one in the run's hand, or the next to take.
+    std::size_t first_held_ = 0;
     std::map<std::size_t, PreparedTile> ready_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;

@@ -18,13 +18,14 @@ using testing::RecordingReporter;
 using testing::TempDir;
 using testing::write_file;
 
-// A JPEG whose header claims 65000 x 65000 pixels over the data of a small one.
-std::string jpeg_bomb(const std::string& small_jpeg) {
+// A JPEG (baseline or progressive) whose header claims `width` x `height` pixels over the data
+// of a small one.
+std::string jpeg_bomb(const std::string& small_jpeg, int width = 65000, int height = 65000) {
     std::string bytes = read_file(small_jpeg);
     for (std::size_t i = 0; i + 8 < bytes.size(); ++i) {
-        if (static_cast<unsigned char>(bytes[i]) == 0xFF &&
-            static_cast<unsigned char>(bytes[i + 1]) == 0xC0) {
-            const char size[] = {char(0xFD), char(0xE8), char(0xFD), char(0xE8)};
+        auto marker = static_cast<unsigned char>(bytes[i + 1]);
+        if (static_cast<unsigned char>(bytes[i]) == 0xFF && (marker == 0xC0 || marker == 0xC2)) {
+            const char size[] = {char(height >> 8), char(height), char(width >> 8), char(width)};
             std::copy(size, size + 4, bytes.begin() + i + 5);
             return bytes;
         }
@@ -56,6 +57,9 @@ TEST(BadInput, EveryBadFileGetsItsLinesAndTheRunEnds) {
     write_file(input / "empty.jpg", "");
     std::filesystem::create_directory(input / "folder.jpg");
     write_file(input / "bomb.jpg", jpeg_bomb(input / "good.jpg"));
+    // A progressive decoder holds the whole picture: this size would take hundreds of MB.
+    testing::make_jpeg(input / "progressive.jpg", 400, 300, {0, 0, 255}, {255, 0, 0}, 1, true);
+    write_file(input / "progressive-bomb.jpg", jpeg_bomb(input / "progressive.jpg", 8000, 6000));
     mkfifo((input / "pipe.jpg").c_str(), 0600);
     symlink("loop-b.jpg", (input / "loop-a.jpg").c_str());
     symlink("loop-a.jpg", (input / "loop-b.jpg").c_str());
@@ -79,6 +83,9 @@ TEST(BadInput, EveryBadFileGetsItsLinesAndTheRunEnds) {
             {"caf\xe9.jpg", "placed"},
             {"empty.jpg", "decode, cannot identify image file"},
             {"bomb.jpg", "decode, image is too large (65000 x 65000 pixels)"},
+            {"progressive.jpg", "placed"},
+            {"progressive-bomb.jpg",
+             "memory, progressive picture is too large to decode (8000 x 6000 pixels)"},
             {"pipe.jpg", "read, not a regular file"},
             {"loop-a.jpg", "read, Too many levels of symbolic links"},
             {"loop-b.jpg", "read, Too many levels of symbolic links"},
@@ -90,7 +97,7 @@ TEST(BadInput, EveryBadFileGetsItsLinesAndTheRunEnds) {
             expected["self.jpg"] = "read, Is a directory";
         }
         EXPECT_EQ(outcomes(reporter), expected) << "subdirs " << subdirs;
-        EXPECT_EQ(testing::read_picture(output / "mosavo1.jpg").width, (root ? 4 : 3) * 260 + 10);
+        EXPECT_EQ(testing::read_picture(output / "mosavo1.jpg").width, (root ? 5 : 4) * 260 + 10);
     }
 }
 

@@ -28,6 +28,24 @@ TEST(TilePipeline, AnyNumberOfWorkersGivesTheSameRun) {
         else
             make_jpeg(input / name, 120 + i / 2, 90, Rgb{std::uint8_t(i * 6), 90, 200});
     }
+    // Damaged files that the image library takes for pictures and then fails on, each kind with
+    // its own text, many of them failing at the same time: no text may stray to another
+    // picture or get lost.
+    const std::string damaged[] = {
+        "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect",
+        std::string("RIFF\x40\0\0\0WEBPVP8 \x30\0\0\0", 20) + std::string(48, 'x'),
+        std::string("GIF89a\x10\0\x10\0\0\0\0,", 14) + "garbage",
+        std::string("\xff\xd8\xff\xc0\0\x11\x08\0\0\0\0\x03\x01\x22\0\x02\x11\x01\x03\x11"
+                    "\x01\xff\xd9",
+                    23),
+    };
+    for (int i = 0; i < 60; ++i) {
+        for (std::size_t kind = 0; kind < std::size(damaged); ++kind) {
+            char name[32];
+            std::snprintf(name, sizeof name, "damaged_%zu_%02d.jpg", kind, i);
+            testing::write_file(input / name, damaged[kind]);
+        }
+    }
     RunEnvironment environment = testing::quiet_environment(temp.path());
 
     struct Outcome {
@@ -49,12 +67,33 @@ TEST(TilePipeline, AnyNumberOfWorkersGivesTheSameRun) {
     };
     Outcome one = run_with(1);
     ASSERT_FALSE(one.files[2].empty()) << "the run fills a page";
-    for (int jobs : {4, 3}) {
+    for (const std::string& line : one.lines)
+        ASSERT_EQ(line.find("could not be decoded"), std::string::npos) << line;
+    for (int jobs : {4, 3, 8}) {
         Outcome many = run_with(jobs);
         EXPECT_EQ(many.lines, one.lines) << jobs;
         EXPECT_EQ(many.statuses, one.statuses) << jobs;
         EXPECT_TRUE(many.files == one.files) << jobs << " workers wrote other pages or maps";
     }
+}
+
+TEST(TilePipeline, HoldsTwoTilesPerWorkerWithinABudgetInBytes) {
+    const std::uint64_t mb = 1 << 20;
+    struct Case {
+        std::size_t workers;
+        std::uint64_t tile_bytes;
+        std::size_t window;
+    } cases[] = {
+        {4, 250 * 187 * 4, 8},       // the usual tile: two per worker
+        {16, 1000 * 750 * 4, 32},    // still within the budget
+        {16, 5000 * 3750 * 4, 2},    // wide tiles: what the budget holds, whatever the workers
+        {256, 10000 * 7500 * 4, 1},  // one tile alone beyond the budget is still allowed
+        {3, 0, 6},
+        {1, 4096 * mb, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tile_window(c.workers, c.tile_bytes), c.window)
+            << c.workers << " workers, tiles of " << c.tile_bytes;
 }
 
 TEST(TilePipeline, StopsPromptlyWhenDroppedHalfWay) {

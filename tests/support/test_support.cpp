@@ -44,14 +44,15 @@ TempDir::~TempDir() {
 }
 
 void make_jpeg(const std::string& path, int width, int height, Rgb color, Rgb corner,
-               int orientation) {
+               int orientation, bool progressive) {
     init_image_library();
     vips::VImage image = solid(width, height, color)
                              .insert(solid(width / 2, height / 2, corner), 0, 0)
                              .cast(VIPS_FORMAT_UCHAR);
     image = image.copy();
     if (orientation != 1) image.set("orientation", orientation);
-    image.jpegsave(path.c_str(), vips::VImage::option()->set("Q", 95));
+    image.jpegsave(path.c_str(),
+                   vips::VImage::option()->set("Q", 95)->set("interlace", progressive));
 }
 
 void make_png_with_hole(const std::string& path, int width, int height, Rgb color) {

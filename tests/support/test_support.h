@@ -27,9 +27,9 @@ private:
 };
 
 /// A photo-like JPEG of one colour with a differently coloured top-left quarter, written with
-/// the given EXIF orientation (1 = upright).
+/// the given EXIF orientation (1 = upright), baseline or progressive.
 void make_jpeg(const std::string& path, int width, int height, Rgb color = {0, 0, 255},
-               Rgb corner = {255, 0, 0}, int orientation = 1);
+               Rgb corner = {255, 0, 0}, int orientation = 1, bool progressive = false);
 /// A PNG of one colour whose centre quarter is fully transparent.
 void make_png_with_hole(const std::string& path, int width, int height, Rgb color);
 /// Writes bytes to a file.
