@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "cli/cli_reporter.h"
-#include "sheets/whole_number.h"
 #include "sheets/make_mosavo.h"
 #include "sheets/run_check.h"
 #include "sheets/run_settings.h"
+#include "sheets/whole_number.h"
 
 namespace mosavo {
 

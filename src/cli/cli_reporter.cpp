@@ -6,16 +6,6 @@
 
 namespace mosavo {
 
-namespace {
-
-bool is_error_line(const std::string& message) {
-    return message.starts_with("Error") || message.starts_with("Debug info: ") ||
-           message.starts_with("Invalid ") || message.starts_with("Cannot list ") ||
-           message.starts_with("Stopped: ");
-}
-
-}  // namespace
-
 CliReporter::CliReporter(std::ostream& out, std::ostream& err, bool quiet, bool progress_bar,
                          const std::atomic<bool>* interrupted)
     : out_(out),
@@ -25,16 +15,23 @@ CliReporter::CliReporter(std::ostream& out, std::ostream& err, bool quiet, bool 
       interrupted_(interrupted) {}
 
 void CliReporter::write(const std::string& message) {
-    if (message.empty()) return;
-    if (quiet_) {
-        if (is_error_line(message)) err_ << message << '\n' << std::flush;
-        return;
-    }
-    clear_bar();
-    if (message == "SPACER")
-        out_ << '\n';
+    if (!quiet_ && !message.empty()) print(time_prefix_now() + message);
+}
+
+void CliReporter::write_blank_line() {
+    if (!quiet_) print("");
+}
+
+void CliReporter::write_error(const std::string& message) {
+    if (quiet_)
+        err_ << message << '\n' << std::flush;
     else
-        out_ << time_prefix_now() << message << '\n';
+        write(message);
+}
+
+void CliReporter::print(const std::string& line) {
+    clear_bar();
+    out_ << line << '\n';
     out_.flush();
     draw_bar();
 }

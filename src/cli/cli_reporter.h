@@ -16,9 +16,12 @@ public:
                 const std::atomic<bool>* interrupted);
 
     void write(const std::string& message) override;
+    void write_blank_line() override;
+    void write_error(const std::string& message) override;
     void set_page_status(const std::string&) override {}
     void update_thumbnail(const std::string&) override {}
     bool opens_pages() override { return false; }
+    void page_not_opened(const std::string&) override {}
     void finish(const std::string& message) override;
     bool cancelled() override;
     bool shows_thumbnails() const override { return false; }
@@ -28,6 +31,7 @@ public:
     bool finished() const { return finished_; }
 
 private:
+    void print(const std::string& line);
     void clear_bar();
     void draw_bar();
 

@@ -122,15 +122,16 @@ struct CaptionPainter::Face {
     // without a usable font fails alike without touching the disk again.
     void prepare(const CaptionFonts& fonts, long long picture_width) {
         if (!tried) load(fonts);
-        if (!failure.empty()) throw PictureError("font", failure);
+        if (!failure.empty()) throw PictureError(FailureKind::font, failure);
         set_size(picture_width);
     }
 
     void set_size(long long picture_width) {
         if (picture_width < 10) {
-            throw PictureError("value", "Picture width " + std::to_string(picture_width) +
-                                            " is too small for a caption: its font size would "
-                                            "be 0 pixels");
+            throw PictureError(FailureKind::value,
+                               "Picture width " + std::to_string(picture_width) +
+                                   " is too small for a caption: its font size would "
+                                   "be 0 pixels");
         }
         const long long wanted = picture_width / 10;
         if (static_cast<unsigned long long>(wanted) == size) return;
@@ -140,9 +141,9 @@ struct CaptionPainter::Face {
                                    ? FT_Err_Invalid_Pixel_Size
                                    : FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(wanted));
         if (error != 0) {
-            throw PictureError("value", "Cannot draw a caption at font size " +
-                                            std::to_string(wanted) + ": " +
-                                            freetype_error_text(error));
+            throw PictureError(FailureKind::value, "Cannot draw a caption at font size " +
+                                                       std::to_string(wanted) + ": " +
+                                                       freetype_error_text(error));
         }
         size = static_cast<FT_UInt>(wanted);
     }
@@ -242,7 +243,7 @@ CaptionBox CaptionPainter::place(const std::string& path, long long picture_widt
 
 void CaptionPainter::draw(Raster& tile, const std::string& path, long long picture_width,
                           double cell_height) {
-    if (tile.bands < 3) throw PictureError("value", "A caption needs a colour tile");
+    if (tile.bands < 3) throw PictureError(FailureKind::value, "A caption needs a colour tile");
     Face& face = *face_;
     face.prepare(fonts_, picture_width);
     const Layout layout = face.lay_out(caption_text(path));

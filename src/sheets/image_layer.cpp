@@ -22,8 +22,6 @@ namespace {
 // Anything larger is refused before decoding: a header may claim any size, and a few hundred
 // megapixels already take seconds to decode.
 constexpr double kLargestPicturePixels = 512.0 * 1024 * 1024;
-// Tiles are held in memory whole; past this width one tile alone would take hundreds of MB.
-constexpr std::int64_t kLargestPictureWidth = 10000;
 // Progressive JPEGs and interlaced PNGs are decoded whole at full size, whatever the tile's size:
 // all decodes at once may hold this much for that.
 constexpr std::uint64_t kWholePictureDecodeBytes = 256ull << 20;
@@ -97,7 +95,7 @@ std::string vips_error_text(const vips::VError& error) {
 // other thread uses the library, on an empty log, and that attempt's text alone is thrown, as
 // PictureError(kind, context + text): the same text whatever else runs.
 template <class Attempt>
-auto with_own_error_text(const char* kind, const std::string& context, Attempt attempt)
+auto with_own_error_text(FailureKind kind, const std::string& context, Attempt attempt)
     -> decltype(attempt()) {
     try {
         TogetherTurn turn;
@@ -159,20 +157,20 @@ private:
 // not hang the run.
 int open_picture(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw PictureError("read", std::strerror(errno));
+    if (fd < 0) throw PictureError(FailureKind::read, std::strerror(errno));
     struct stat info {};
     if (fstat(fd, &info) != 0) {
         int error = errno;
         close(fd);
-        throw PictureError("read", std::strerror(error));
+        throw PictureError(FailureKind::read, std::strerror(error));
     }
     if (S_ISDIR(info.st_mode)) {
         close(fd);
-        throw PictureError("read", std::strerror(EISDIR));
+        throw PictureError(FailureKind::read, std::strerror(EISDIR));
     }
     if (!S_ISREG(info.st_mode)) {
         close(fd);
-        throw PictureError("read", "not a regular file");
+        throw PictureError(FailureKind::read, "not a regular file");
     }
     return fd;
 }
@@ -205,10 +203,10 @@ void save_jpeg(const vips::VImage& image, int fd, int quality) {
 // Decodes the open picture `fd` from its start into the tile; see load_tile.
 LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height,
                           bool any_proportions) {
-    if (lseek(fd, 0, SEEK_SET) != 0) throw PictureError("read", std::strerror(errno));
+    if (lseek(fd, 0, SEEK_SET) != 0) throw PictureError(FailureKind::read, std::strerror(errno));
     vips::VSource source = vips::VSource::new_from_descriptor(fd);
     if (!vips_foreign_find_load_source(source.get_source()))
-        throw PictureError("decode", "cannot identify image file");
+        throw PictureError(FailureKind::decode, "cannot identify image file");
 
     // The header alone gives the size as the camera meant it to be seen.
     vips::VImage header = vips::VImage::new_from_source(
@@ -217,24 +215,18 @@ LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height
     double height = header.height();
     if (swaps_sides(vips_image_get_orientation(header.get_image()))) std::swap(width, height);
     if (width * height > kLargestPicturePixels)
-        throw PictureError("decode", "image is too large (" + std::to_string(int(width)) + " x " +
-                                         std::to_string(int(height)) + " pixels)");
+        throw PictureError(FailureKind::decode, "image is too large (" +
+                                                    std::to_string(int(width)) + " x " +
+                                                    std::to_string(int(height)) + " pixels)");
 
     // Portraits lie down so that the long edge is horizontal.
     bool portrait = height > width;
     if (portrait) std::swap(width, height);
 
     LoadedPicture picture;
-    picture.ratio = width / height;
-    if (!any_proportions && (picture.ratio < 1.3 || picture.ratio > 1.6)) return picture;
+    picture.proportions = {static_cast<std::int64_t>(width), static_cast<std::int64_t>(height)};
+    if (!any_proportions && !picture.proportions.near_usual()) return picture;
 
-    if (picture_width < 2)
-        throw PictureError("value", "picture width " + std::to_string(picture_width) +
-                                        " is too small: tiles need at least 2 pixels");
-    if (picture_width > kLargestPictureWidth)
-        throw PictureError("value", "picture width " + std::to_string(picture_width) +
-                                        " is too large: tiles take at most " +
-                                        std::to_string(kLargestPictureWidth) + " pixels");
     int tile_width = static_cast<int>(picture_width);
     int tile_height = static_cast<int>(std::floor(cell_height));
 
@@ -242,9 +234,9 @@ LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height
     // size: such a picture waits for its share of memory, and one too big for it is refused.
     std::uint64_t decode_bytes = whole_picture_decode_bytes(header);
     if (decode_bytes > whole_picture_decode_memory().total())
-        throw PictureError("memory", "progressive picture is too large to decode (" +
-                                         std::to_string(header.width()) + " x " +
-                                         std::to_string(header.height()) + " pixels)");
+        throw PictureError(FailureKind::memory, "progressive picture is too large to decode (" +
+                                                    std::to_string(header.width()) + " x " +
+                                                    std::to_string(header.height()) + " pixels)");
     DecodeShare share(decode_bytes);
 
     // Decode at a reduced scale where the format allows it, then resize with antialiasing
@@ -261,8 +253,8 @@ LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height
     if (image.format() != VIPS_FORMAT_UCHAR) image = image.cast(VIPS_FORMAT_UCHAR);
     if (image.bands() == 3) image = image.bandjoin_const({255});
     if (image.bands() != 4)
-        throw PictureError(
-            "decode", "unsupported channel layout (" + std::to_string(image.bands()) + " bands)");
+        throw PictureError(FailureKind::decode, "unsupported channel layout (" +
+                                                    std::to_string(image.bands()) + " bands)");
     picture.tile = to_raster(image);
     return picture;
 }
@@ -286,17 +278,17 @@ LoadedPicture load_tile(const std::string& path, std::int64_t picture_width, dou
                         bool any_proportions) {
     init_image_library();
     FileHandle file(open_picture(path));
-    return with_own_error_text("decode", "", [&] {
+    return with_own_error_text(FailureKind::decode, "", [&] {
         return decode_tile(file.get(), picture_width, cell_height, any_proportions);
     });
 }
 
 void write_tile_jpeg(const Raster& raster, int fd) {
     init_image_library();
-    with_own_error_text("write", "cannot write the tile: ", [&] {
+    with_own_error_text(FailureKind::write, "cannot write the tile: ", [&] {
         // A second attempt writes the file afresh.
         if (lseek(fd, 0, SEEK_SET) == 0 && ftruncate(fd, 0) != 0)
-            throw PictureError("write",
+            throw PictureError(FailureKind::write,
                                "cannot write the tile: " + std::string(std::strerror(errno)));
         vips::VImage image = from_raster(raster);
         if (image.bands() == 4) image = image.extract_band(0, vips::VImage::option()->set("n", 3));
@@ -306,11 +298,11 @@ void write_tile_jpeg(const Raster& raster, int fd) {
 
 void write_page_jpeg(const Raster& canvas, CropBox box, Rgb background, StagedFile& page) {
     init_image_library();
-    with_own_error_text("write", "cannot write " + page.final_path() + ": ", [&] {
+    with_own_error_text(FailureKind::write, "cannot write " + page.final_path() + ": ", [&] {
         // A second attempt writes the file afresh.
         if (lseek(page.fd(), 0, SEEK_SET) == 0 && ftruncate(page.fd(), 0) != 0)
-            throw PictureError("write", "cannot write " + page.final_path() + ": " +
-                                            std::string(std::strerror(errno)));
+            throw PictureError(FailureKind::write, "cannot write " + page.final_path() + ": " +
+                                                       std::string(std::strerror(errno)));
         vips::VImage image = from_raster(canvas).embed(
             0, 0, static_cast<int>(box.width), static_cast<int>(box.height),
             vips::VImage::option()

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sheets/page_geometry.h"
+#include "sheets/proportions.h"
 #include "sheets/raster.h"
 #include "sheets/staged_file.h"
 
@@ -18,14 +19,14 @@ void init_image_library();
 struct LoadedPicture {
     /// The RGBA tile, picture_width × floor(cell_height); absent when the picture is skipped.
     std::optional<Raster> tile;
-    /// Width over height of the whole picture as shown, after the portrait turn.
-    double ratio = 0;
+    /// The whole picture's shape as shown, after the portrait turn.
+    Proportions proportions;
 };
 
 /// Decodes the file at `path` by its content, shows it the way up its camera recorded, turns a
 /// portrait a quarter counter-clockwise, skips proportions outside 1.3 to 1.6 unless
-/// `any_proportions`, and resizes it to the tile. Throws PictureError ("read", "decode",
-/// "value") on failure.
+/// `any_proportions`, and resizes it to the tile. Throws PictureError (read, decode,
+/// memory) on failure.
 LoadedPicture load_tile(const std::string& path, std::int64_t picture_width, double cell_height,
                         bool any_proportions);
 

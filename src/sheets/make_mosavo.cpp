@@ -20,8 +20,8 @@ namespace {
 
 // A run that cannot make a single page ends before it writes anything, visibly.
 void refuse_run(ReportChannel& channel, const std::string& line, const std::string& finish) {
-    channel.write(line);
-    channel.write("SPACER");
+    channel.write_error(line);
+    channel.write_blank_line();
     channel.write(finish);
     channel.finish(finish);
 }
@@ -63,17 +63,17 @@ std::optional<std::vector<std::string>> list_stage(const RunSettings& settings,
         return std::nullopt;
     }
     for (const auto& [folder, error] : listing.unlisted_folders)
-        channel.write("Cannot list " + shown_name(folder) + ": " + error);
+        channel.write_error("Cannot list " + shown_name(folder) + ": " + error);
     if (listing.left_out > 0)
         channel.write("Left out " + std::to_string(listing.left_out) +
                       " files named like this run's own pages and maps in the output folder.");
     return std::move(listing.pictures);
 }
 
-void report_failure(ReportChannel& channel, const std::string& path, const std::string& kind,
-                    const std::string& text) {
-    channel.write("Error processing pic " + shown_name(path) + " " + text);
-    channel.write("Debug info: " + kind + ", " + text);
+void report_failure(ReportChannel& channel, const std::string& path,
+                    const PictureFailure& failure) {
+    channel.write_error("Error processing pic " + shown_name(path) + " " + failure.text);
+    channel.write_error("Debug info: " + std::string(name_of(failure.kind)) + ", " + failure.text);
 }
 
 // Prepares every picture (ahead, on the pipeline's threads) and places it, strictly in list
@@ -96,18 +96,20 @@ void place_pictures(const RunSettings& settings, const std::vector<std::string>&
                       std::to_string(total_pictures) + ")");
         placed_up_to = n;
         PreparedTile prepared = pipeline.take_next();
-        if (prepared.failed) {
-            report_failure(channel, path, prepared.error_kind, prepared.error_text);
-        } else if (!prepared.tile) {
+        if (auto* failure = std::get_if<PictureFailure>(&prepared)) {
+            report_failure(channel, path, *failure);
+        } else if (auto* skipped = std::get_if<SkippedForShape>(&prepared)) {
             ++skipped_files;
             channel.write("Skipping " + name + " since it's aspect ratio is " +
-                          format_ratio(prepared.ratio) + ":1 (skipped file # " +
+                          format_ratio(skipped->proportions) + ":1 (skipped file # " +
                           std::to_string(skipped_files) + ")");
         } else {
             try {
-                layout.place_tile(*prepared.tile, path);
-            } catch (const PictureError& error) {
-                report_failure(channel, path, error.kind(), error.what());
+                layout.place_tile(std::get<TileReady>(prepared).tile, path);
+            } catch (const PageNotWritten&) {
+                throw;
+            } catch (const std::exception&) {
+                report_failure(channel, path, current_failure());
             }
         }
         channel.progress(n, total_pictures);
@@ -128,7 +130,7 @@ bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironme
                   " pics to be mosavoed. Or is it mosavat?");
 
     environment.pause(2);
-    channel.write("SPACER");
+    channel.write_blank_line();
     channel.write("Starting...");
     environment.pause(1);
 
@@ -152,15 +154,16 @@ bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironme
         int pages = layout.write_last_page();
         std::string message =
             finish_message(pages, total_pictures, environment.clock() - start_time);
-        channel.write("SPACER");
+        channel.write_blank_line();
         channel.write(message);
         channel.finish(message);
         return true;
     } catch (const PageNotWritten& lost) {
-        channel.write(std::string("Error: ") + lost.what());
-        channel.write(page_lost_line(lost.page(), lost.tiles(), total_pictures - placed_up_to));
+        channel.write_error(std::string("Error: ") + lost.what());
+        channel.write_error(
+            page_lost_line(lost.page(), lost.tiles(), total_pictures - placed_up_to));
         std::string message = stopped_message(layout.pages_written(), total_pictures, lost.page());
-        channel.write("SPACER");
+        channel.write_blank_line();
         channel.write(message);
         channel.finish(message);
         return false;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 #include <optional>
 
 #include "sheets/image_layer.h"
@@ -26,8 +25,8 @@ public:
         path_ = (folder.empty() ? std::string("/tmp") : folder) + "/mosavo-tile-XXXXXX.jpg";
         fd_ = mkostemps(path_.data(), 4, O_CLOEXEC);
         if (fd_ < 0)
-            throw PictureError(
-                "write", "cannot make the tile file in " + folder + ": " + std::strerror(errno));
+            throw PictureError(FailureKind::write, "cannot make the tile file in " + folder + ": " +
+                                                       std::strerror(errno));
     }
     ~HandOverFile() {
         if (fd_ >= 0) close(fd_);
@@ -42,7 +41,8 @@ public:
         int result = close(fd_);
         fd_ = -1;
         if (result != 0)
-            throw PictureError("write", "cannot write " + path_ + ": " + std::strerror(errno));
+            throw PictureError(FailureKind::write,
+                               "cannot write " + path_ + ": " + std::strerror(errno));
     }
 
 private:
@@ -127,10 +127,7 @@ void PageLayout::hand_over(const Raster& tile) {
 void PageLayout::open_page(const std::string& path, bool tell_reason) {
     if (!options_.open_file) return;
     std::string failure = options_.open_file(path);
-    if (failure.empty()) return;
-    std::cout << "whoops, couldn't launch file\n";
-    if (tell_reason) std::cout << failure << '\n';
-    std::cout.flush();
+    if (!failure.empty()) reporter_.page_not_opened(tell_reason ? failure : std::string());
 }
 
 void PageLayout::place_tile(const Raster& tile, const std::string& path) {
@@ -180,7 +177,7 @@ void PageLayout::write_full_page() {
     fill_canvas(canvas_, options_.color);
     geometry_.new_page();
     std::string starting = "Starting page " + std::to_string(geometry_.page());
-    reporter_.write("SPACER");
+    reporter_.write_blank_line();
     reporter_.write(starting);
     reporter_.set_page_status(starting);
 }

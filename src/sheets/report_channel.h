@@ -19,6 +19,14 @@ public:
         check();
         reporter_.write(message);
     }
+    void write_blank_line() {
+        check();
+        reporter_.write_blank_line();
+    }
+    void write_error(const std::string& message) {
+        check();
+        reporter_.write_error(message);
+    }
     void set_page_status(const std::string& text) {
         check();
         reporter_.set_page_status(text);
@@ -35,6 +43,7 @@ public:
         check();
         reporter_.finish(message);
     }
+    void page_not_opened(const std::string& reason) { reporter_.page_not_opened(reason); }
     bool shows_thumbnails() const { return reporter_.shows_thumbnails(); }
     void progress(int done, int total) { reporter_.progress(done, total); }
 

@@ -22,9 +22,13 @@ std::string printf_string(const char* format, double value) {
 
 }  // namespace
 
-std::string format_ratio(double ratio) {
-    std::string text = printf_string("%.2f", round_to(ratio, 2));
-    while (text.back() == '0' && text[text.size() - 2] != '.') text.pop_back();
+std::string format_ratio(Proportions proportions) {
+    // Rounded on the exact fraction: in floating point 41 / 40 is a hair below 1.025.
+    const std::int64_t width = proportions.width, height = proportions.height;
+    const std::int64_t hundredths = (200 * width + height) / (2 * height);
+    std::string text = std::to_string(hundredths / 100) + '.';
+    text += static_cast<char>('0' + hundredths % 100 / 10);
+    if (hundredths % 10 != 0) text += static_cast<char>('0' + hundredths % 10);
     return text;
 }
 

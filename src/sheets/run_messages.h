@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "sheets/proportions.h"
+
 namespace mosavo {
 
-/// A proportion as the skip line shows it: two decimals at most, at least one (1.78, 1.2, 1.0).
-std::string format_ratio(double ratio);
+/// A shape as the skip line shows it: width over height rounded to two decimals, halves away
+/// from zero, printed with two decimals at most and at least one (1.78, 1.2, 1.0).
+std::string format_ratio(Proportions proportions);
 
 /// Elapsed time as the finish message shows it: whole seconds below 120, else whole minutes.
 std::string format_duration(double seconds);

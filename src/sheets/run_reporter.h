@@ -10,8 +10,12 @@ class RunReporter {
 public:
     virtual ~RunReporter() = default;
 
-    /// A log line; "SPACER" asks for an empty line.
+    /// A log line.
     virtual void write(const std::string& message) = 0;
+    /// An empty line in the log, setting what follows apart.
+    virtual void write_blank_line() = 0;
+    /// A log line about a failure, which a front end that keeps quiet still shows.
+    virtual void write_error(const std::string& message) = 0;
     /// Page and row progress ("Starting page 2", "Finished row 3 on page 1").
     virtual void set_page_status(const std::string& text) = 0;
     /// Shows the tile just written to `path`; returns once it has been read, or at once when
@@ -19,6 +23,8 @@ public:
     virtual void update_thumbnail(const std::string& path) = 0;
     /// Whether each page is to be opened once written (read anew at every page).
     virtual bool opens_pages() = 0;
+    /// A written page could not be opened; `reason` says why, or is empty when not to be told.
+    virtual void page_not_opened(const std::string& reason) = 0;
     /// The run is over; `message` is its finish message.
     virtual void finish(const std::string& message) = 0;
     /// True once whoever watches the run has gone; the run then stops at its next report.

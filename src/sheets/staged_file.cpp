@@ -46,7 +46,8 @@ StagedFile::~StagedFile() {
 }
 
 void StagedFile::fail(int error) const {
-    throw PictureError("write", "cannot write " + final_path_ + ": " + std::strerror(error));
+    throw PictureError(FailureKind::write,
+                       "cannot write " + final_path_ + ": " + std::strerror(error));
 }
 
 void StagedFile::write(std::string_view bytes) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <variant>
 
 #include "sheets/caption.h"
+#include "sheets/picture_error.h"
+#include "sheets/proportions.h"
 #include "sheets/raster.h"
 
 namespace mosavo {
@@ -18,14 +20,18 @@ struct TileRecipe {
     CaptionPainter* captions = nullptr;
 };
 
-/// What became of one picture before placing: a tile, a skip for its proportions, or a failure.
-struct PreparedTile {
-    std::optional<Raster> tile;
-    double ratio = 0;
-    bool failed = false;
-    std::string error_kind;
-    std::string error_text;
+/// A picture made into its tile, ready to be placed.
+struct TileReady {
+    Raster tile;
 };
+
+/// A picture left out for its shape (only when pictures of any shape are not wanted).
+struct SkippedForShape {
+    Proportions proportions;
+};
+
+/// What became of one picture before placing: its tile, a skip for its shape, or a failure.
+using PreparedTile = std::variant<TileReady, SkippedForShape, PictureFailure>;
 
 /// Decodes, turns, filters, resizes and captions one picture. Never throws: failures come back
 /// as values, so that tiles can be prepared on any thread and reported in order.

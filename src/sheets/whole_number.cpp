@@ -5,7 +5,9 @@
 namespace mosavo {
 
 namespace {
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 }  // namespace
 
 std::optional<std::int64_t> parse_whole_number(std::string_view text) {
@@ -26,7 +28,8 @@ std::optional<std::int64_t> parse_whole_number(std::string_view text) {
     constexpr std::uint64_t max_positive = INT64_MAX;
     if (!negative && magnitude > max_positive) return std::nullopt;
     if (negative && magnitude > max_positive + 1) return std::nullopt;
-    return negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+    return negative ? static_cast<std::int64_t>(0 - magnitude)
+                    : static_cast<std::int64_t>(magnitude);
 }
 
 }  // namespace mosavo

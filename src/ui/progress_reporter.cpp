@@ -2,6 +2,8 @@
 
 #include <wx/app.h>
 
+#include <cstdio>
+
 #include "sheets/picture_error.h"
 #include "ui/child_window.h"
 #include "ui/log_channel.h"
@@ -21,6 +23,17 @@ void ProgressReporter::write(const std::string& message) {
     if (cancelled_) return;
     if (queue_message(message))
         on_window([message](ChildWindow& window) { show_status(&window, message); });
+}
+
+void ProgressReporter::write_blank_line() {
+    if (!cancelled_) queue_message(std::string(spacer_message));
+}
+
+void ProgressReporter::page_not_opened(const std::string& reason) {
+    std::string lines = "whoops, couldn't launch file\n";
+    if (!reason.empty()) lines += reason + '\n';
+    std::fputs(lines.c_str(), stdout);
+    std::fflush(stdout);
 }
 
 void ProgressReporter::set_page_status(const std::string& text) {
@@ -47,7 +60,7 @@ void ProgressReporter::update_thumbnail(const std::string& path) {
     std::unique_lock lock(hand_over_mutex_);
     hand_over_done_.wait(lock, [&] { return completed_ >= ticket || cancelled_; });
     if (completed_ >= ticket && !hand_over_error_.empty())
-        throw PictureError("thumbnail", hand_over_error_);
+        throw PictureError(FailureKind::thumbnail, hand_over_error_);
 }
 
 void ProgressReporter::finish(const std::string& message) {

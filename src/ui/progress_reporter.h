@@ -22,11 +22,16 @@ public:
     explicit ProgressReporter(ChildWindow* window) : window_(window) {}
 
     void write(const std::string& message) override;
+    void write_blank_line() override;
+    /// The log shows failures like any other line.
+    void write_error(const std::string& message) override { write(message); }
     void set_page_status(const std::string& text) override;
     /// Waits until the GUI thread has read the tile into the picture area, or until the window
     /// goes. Throws PictureError when the tile cannot be read.
     void update_thumbnail(const std::string& path) override;
     bool opens_pages() override { return !cancelled() && opens_pages_; }
+    /// Told on standard output, as the desktop program tells every failure to open something.
+    void page_not_opened(const std::string& reason) override;
     void finish(const std::string& message) override;
     bool cancelled() override { return cancelled_; }
 

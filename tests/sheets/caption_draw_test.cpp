@@ -179,7 +179,7 @@ TEST_F(CaptionDraw, WidthsBelowTenAreRefused) {
             painter.draw(tile, "DSC_123.JPG", width, cell_height(width));
             ADD_FAILURE() << width << " was drawn";
         } catch (const PictureError& error) {
-            EXPECT_EQ(error.kind(), "value");
+            EXPECT_EQ(error.kind(), FailureKind::value);
             EXPECT_NE(std::string(error.what()).find("too small"), std::string::npos);
         }
         EXPECT_EQ(tile.pixels, before.pixels);

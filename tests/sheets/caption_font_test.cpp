@@ -145,7 +145,7 @@ TEST_F(CaptionFont, NoLoadableFontFailsEveryCaption) {
                 painter.draw(tile, kPath, 250, cell_height(250));
                 ADD_FAILURE() << c.mention << " drew a caption";
             } catch (const PictureError& error) {
-                EXPECT_EQ(error.kind(), "font");
+                EXPECT_EQ(error.kind(), FailureKind::font);
                 EXPECT_NE(std::string(error.what()).find(c.mention), std::string::npos)
                     << error.what();
             }

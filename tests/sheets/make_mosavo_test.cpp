@@ -53,7 +53,7 @@ TEST_F(MakeMosavo, LogOfASmallRun) {
               (std::vector<std::string>{
                   "Building list of pictures...",
                   "There are 4 pics to be mosavoed. Or is it mosavat?",
-                  "SPACER",
+                  "",
                   "Starting...",
                   "Processing a.jpg (1 of 4)",
                   "Processing b.jpg (2 of 4)",
@@ -63,7 +63,7 @@ TEST_F(MakeMosavo, LogOfASmallRun) {
                   "Debug info: decode, cannot identify image file",
                   "Processing square.jpg (4 of 4)",
                   "Skipping square.jpg since it's aspect ratio is 1.0:1 (skipped file # 2)",
-                  "SPACER",
+                  "",
                   finish,
               }));
     EXPECT_EQ(reporter.statuses, std::vector<std::string>{"Starting page 1"});
@@ -115,7 +115,7 @@ TEST_F(MakeMosavo, AFullPageIsFollowedByABlankLastPage) {
     EXPECT_NEAR(pixel[2], 0, 3);
     auto starting = std::find(reporter.lines.begin(), reporter.lines.end(), "Starting page 2");
     ASSERT_NE(starting, reporter.lines.end());
-    EXPECT_EQ(*(starting - 1), "SPACER");
+    EXPECT_EQ(*(starting - 1), "");
     EXPECT_EQ(reporter.statuses.back(), "Starting page 2");
 }
 
@@ -182,7 +182,7 @@ TEST_F(MakeMosavo, ABadBorderColorEndsTheRunBeforeAnyPage) {
         RecordingReporter reporter = run();
         ASSERT_EQ(reporter.lines.size(), 3u) << color;
         EXPECT_TRUE(reporter.lines[0].starts_with("Invalid border color \"" + std::string(color)));
-        EXPECT_EQ(reporter.lines[1], "SPACER");
+        EXPECT_EQ(reporter.lines[1], "");
         EXPECT_EQ(reporter.finished, std::vector<std::string>{reporter.lines[2]});
         EXPECT_NE(reporter.finished[0].find("invalid"), std::string::npos);
     }
@@ -314,12 +314,10 @@ TEST_F(MakeMosavo, OpensEachWrittenPageWhenAsked) {
     };
     RecordingReporter reporter;
     reporter.open_pages = true;
-    ::testing::internal::CaptureStdout();
     make_mosavo(settings, reporter, environment);
-    std::string printed = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(opened, (std::vector<std::string>{out("mosavo1.jpg"), out("mosavo2.jpg")}));
-    EXPECT_EQ(printed,
-              "whoops, couldn't launch file\nno viewer here\nwhoops, couldn't launch file\n");
+    // Only the full page's failure comes with its reason.
+    EXPECT_EQ(reporter.not_opened, (std::vector<std::string>{"no viewer here", ""}));
 }
 
 TEST_F(MakeMosavo, CaptionsFollowTheOverlaySettingAndTheFonts) {

@@ -127,7 +127,7 @@ TEST_F(RunFaults, AnInputFolderThatCannotBeListedWritesNothing) {
         EXPECT_FALSE(run(reporter));
         const std::string what = in("a.jpg") + ": Not a directory";
         EXPECT_EQ(reporter.lines,
-                  (std::vector<std::string>{reporter.lines.at(0), "Cannot list " + what, "SPACER",
+                  (std::vector<std::string>{reporter.lines.at(0), "Cannot list " + what, "",
                                             reporter.finished.at(0)}));
         EXPECT_EQ(reporter.finished[0], "No pages created: cannot list " + what + ".   ");
         EXPECT_EQ(read_file(out("mosavo1.jpg")), "an earlier page");
@@ -168,7 +168,7 @@ TEST_F(RunFaults, APageThatCannotBeWrittenStopsTheRunAndSaysSo) {
          {"Finished row 1 on page 1", "Error: cannot write {out}/mosavo1.jpg: Is a directory",
           "Stopped: page 1 could not be written, so its 1 photographs and the 2 after them are "
           "on no page.",
-          "SPACER", "Stopped! Created 0 pages from 3 images: page 1 could not be written.   "}},
+          "", "Stopped! Created 0 pages from 3 images: page 1 could not be written.   "}},
         {"a later full page",
          3,
          1700,
@@ -176,13 +176,13 @@ TEST_F(RunFaults, APageThatCannotBeWrittenStopsTheRunAndSaysSo) {
          {"Finished row 1 on page 2", "Error: cannot write {out}/mosavo2.jpg: Is a directory",
           "Stopped: page 2 could not be written, so its 1 photographs and the 1 after them are "
           "on no page.",
-          "SPACER", "Stopped! Created 1 pages from 3 images: page 2 could not be written.   "}},
+          "", "Stopped! Created 1 pages from 3 images: page 2 could not be written.   "}},
         {"the last page",
          2,
          250,
          "mosavo1.jpg",
          {"Error: cannot write {out}/mosavo1.jpg: Is a directory",
-          "Stopped: page 1 could not be written, so its 2 photographs are on no page.", "SPACER",
+          "Stopped: page 1 could not be written, so its 2 photographs are on no page.", "",
           "Stopped! Created 0 pages from 2 images: page 1 could not be written.   "}},
     };
     for (const Case& c : cases) {

@@ -12,10 +12,24 @@ TEST(RunMessages, NumberFormats) {
         double value;
         const char* text;
     };
-    const Case ratios[] = {{1920.0 / 1080, "1.78"}, {1200.0 / 1000, "1.2"},  {1.0, "1.0"},
-                           {3000.0 / 1000, "3.0"},  {4000.0 / 3000, "1.33"}, {1.6, "1.6"},
-                           {1.995, "2.0"},          {1.305, "1.31"}};
-    for (const Case& c : ratios) EXPECT_EQ(format_ratio(c.value), c.text) << c.value;
+    const struct {
+        Proportions proportions;
+        const char* text;
+    } ratios[] = {{{1920, 1080}, "1.78"},
+                  {{1200, 1000}, "1.2"},
+                  {{100, 100}, "1.0"},
+                  {{3000, 1000}, "3.0"},
+                  {{4000, 3000}, "1.33"},
+                  {{1600, 1000}, "1.6"},
+                  {{399, 200}, "2.0"},
+                  {{261, 200}, "1.31"},
+                  // Exactly halfway: the fraction is rounded, not a double a hair below it.
+                  {{41, 40}, "1.03"},
+                  {{2051, 2000}, "1.03"},
+                  {{2049, 2000}, "1.02"}};
+    for (const auto& r : ratios)
+        EXPECT_EQ(format_ratio(r.proportions), r.text)
+            << r.proportions.width << " x " << r.proportions.height;
 
     const Case durations[] = {{0.3, "0 seconds"},   {0.5, "1 seconds"},   {119.4, "119 seconds"},
                               {119.5, "2 minutes"}, {179.6, "3 minutes"}, {7199, "119 minutes"},

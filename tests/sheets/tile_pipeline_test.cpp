@@ -109,9 +109,9 @@ TEST(TilePipeline, StopsPromptlyWhenDroppedHalfWay) {
     {
         TilePipeline pipeline(paths, recipe, std::nullopt, 3);
         for (int i = 0; i < 5; ++i) {
-            PreparedTile tile = pipeline.take_next();
-            ASSERT_TRUE(tile.tile.has_value());
-            EXPECT_EQ(tile.tile->width, 250);
+            PreparedTile prepared = pipeline.take_next();
+            ASSERT_TRUE(std::holds_alternative<TileReady>(prepared));
+            EXPECT_EQ(std::get<TileReady>(prepared).tile.width, 250);
         }
     }  // joins its workers: each finishes at most the picture in hand
     TilePipeline empty({}, recipe, std::nullopt, 2);

@@ -93,6 +93,15 @@ void RecordingReporter::write(const std::string& message) {
     lines.push_back(message);
 }
 
+void RecordingReporter::write_blank_line() {
+    write("");
+}
+
+void RecordingReporter::write_error(const std::string& message) {
+    write(message);
+    errors.push_back(message);
+}
+
 void RecordingReporter::set_page_status(const std::string& text) {
     ++reports_;
     statuses.push_back(text);
@@ -102,7 +111,7 @@ void RecordingReporter::update_thumbnail(const std::string& path) {
     ++reports_;
     if (failing_thumbnails > 0) {
         --failing_thumbnails;
-        throw PictureError("thumbnail", "the picture area cannot read " + path);
+        throw PictureError(FailureKind::thumbnail, "the picture area cannot read " + path);
     }
     Raster tile = read_picture(path);
     thumbnails.emplace_back(tile.width, tile.height);

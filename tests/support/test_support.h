@@ -44,6 +44,11 @@ Raster read_picture(const std::string& path);
 class RecordingReporter : public RunReporter {
 public:
     void write(const std::string& message) override;
+    /// Recorded as an empty line.
+    void write_blank_line() override;
+    /// Recorded among the lines, and among the errors.
+    void write_error(const std::string& message) override;
+    void page_not_opened(const std::string& reason) override { not_opened.push_back(reason); }
     void set_page_status(const std::string& text) override;
     void update_thumbnail(const std::string& path) override;
     bool opens_pages() override { return open_pages; }
@@ -52,6 +57,9 @@ public:
     bool shows_thumbnails() const override { return show_thumbnails; }
 
     std::vector<std::string> lines;
+    std::vector<std::string> errors;
+    /// The reasons given for pages that could not be opened.
+    std::vector<std::string> not_opened;
     std::vector<std::string> statuses;
     std::vector<std::string> finished;
     /// Sizes of the tiles that the picture area would have shown.

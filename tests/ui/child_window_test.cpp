@@ -9,6 +9,7 @@
 #include <wx/textctrl.h>
 
 #include "child_window_fixture.h"
+#include "ui/progress_reporter.h"
 
 namespace mosavo {
 namespace {
@@ -208,6 +209,15 @@ TEST_F(ChildWindowTest, PagesOpenOnlyWhileTheBoxIsTicked) {
         ExpectMessageBox(box));
     EXPECT_EQ(box.message.substr(0, 26), "Done! Created 4 pages from");
     EXPECT_EQ(*opened, std::vector<std::string>{out() + "/mosavo1.jpg"});
+}
+
+TEST(ProgressReporter, APageThatCannotBeOpenedIsToldOnStandardOutput) {
+    auto reporter = std::make_shared<ProgressReporter>(nullptr);
+    ::testing::internal::CaptureStdout();
+    reporter->page_not_opened("no viewer here");
+    reporter->page_not_opened("");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "whoops, couldn't launch file\nno viewer here\nwhoops, couldn't launch file\n");
 }
 
 TEST_F(ChildWindowTest, PictureAreaShowsTilesUnscaled) {

@@ -75,8 +75,9 @@ TEST_F(MainWindowTest, EveryControlOfTheFormHasAName) {
     EXPECT_EQ(AccessibleDescription(window->overlay), "(print the filename on the pic?)");
     // Whatever the form gains later: nothing that takes the focus goes without a name.
     for (wxWindow* control : panel->GetChildren()) {
-        if (control->AcceptsFocusFromKeyboard())
+        if (control->AcceptsFocusFromKeyboard()) {
             EXPECT_NE(AccessibleName(control), "") << control->GetClassInfo()->GetClassName();
+        }
     }
     EXPECT_EQ(AccessibleName(window), "Mosavo! v.79");
 }
