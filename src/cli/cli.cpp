@@ -48,8 +48,8 @@ enum LongOnly { kOverlay = 256, kRandomize, kIncludeOdd, kNoMaps, kVersion };
 
 struct Arguments {
     RunSettings settings;
-    std::string border_text = "5";
-    std::string width_text = "250";
+    std::string border_text = std::to_string(RunSettings{}.border_thickness);
+    std::string width_text = std::to_string(RunSettings{}.picture_width);
     std::string jobs_text = "0";
     int jobs = 0;
     bool quiet = false;
@@ -109,10 +109,10 @@ std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
                 settings.subdirs = true;
                 break;
             case kIncludeOdd:
-                settings.includebad = true;
+                settings.include_odd_proportions = true;
                 break;
             case kNoMaps:
-                settings.documentmap = false;
+                settings.write_document_maps = false;
                 break;
             case 'j':
                 arguments.jobs_text = optarg;
@@ -206,12 +206,13 @@ int cli_main(int argc, char** argv, CliStreams streams) {
     CliReporter reporter(streams.out, streams.err, arguments.quiet, streams.err_is_terminal,
                          streams.interrupted);
     RunSettings& settings = arguments.settings;
+    const RunSettings defaults;
     if (settings.output_filename.empty()) {
-        settings.output_filename = "mosavo";
+        settings.output_filename = defaults.output_filename;
         reporter.write("No output filename specified, using \"mosavo\".");
     }
     if (settings.border_color.empty()) {
-        settings.border_color = "red";
+        settings.border_color = defaults.border_color;
         reporter.write("No border color specified, using red.");
     }
     RunEnvironment environment = RunEnvironment::headless();

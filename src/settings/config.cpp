@@ -1,5 +1,7 @@
 #include "settings/config.h"
 
+#include "sheets/run_settings.h"
+
 #include <algorithm>
 
 #include "sheets/whole_number.h"
@@ -62,8 +64,8 @@ std::int64_t Config::whole_number(std::string_view name, std::int64_t fallback) 
 }
 
 std::int64_t Config::whole_number(std::string_view name) const {
-    if (name == key::picture_width) return whole_number(name, default_picture_width);
-    if (name == key::border_thickness) return whole_number(name, default_border_thickness);
+    if (name == key::picture_width) return whole_number(name, RunSettings{}.picture_width);
+    if (name == key::border_thickness) return whole_number(name, RunSettings{}.border_thickness);
     return whole_number(name, 0);
 }
 
@@ -78,18 +80,19 @@ bool Config::flag(std::string_view name) const {
 }
 
 Config default_config(const std::string& desktop, const std::string& pictures) {
+    const RunSettings defaults;
     Config config;
-    config.set(key::picture_width, default_picture_width);
-    config.set(key::border_thickness, default_border_thickness);
+    config.set(key::picture_width, defaults.picture_width);
+    config.set(key::border_thickness, defaults.border_thickness);
     config.set(key::output_directory, desktop);
     config.set(key::input_directory, pictures);
-    config.set(key::output_filename, std::string("mosavo"));
-    config.set(key::border_color, std::string("red"));
-    config.set(key::randomize, false);
-    config.set(key::overlay, false);
-    config.set(key::subdirs, false);
-    config.set(key::documentmap, true);
-    config.set(key::includebad, false);
+    config.set(key::output_filename, defaults.output_filename);
+    config.set(key::border_color, defaults.border_color);
+    config.set(key::randomize, defaults.randomize);
+    config.set(key::overlay, defaults.overlay);
+    config.set(key::subdirs, defaults.subdirs);
+    config.set(key::documentmap, defaults.write_document_maps);
+    config.set(key::includebad, defaults.include_odd_proportions);
     config.set(key::showpics, false);
     config.set(key::showdir, true);
     return config;

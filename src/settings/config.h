@@ -37,11 +37,6 @@ inline constexpr std::array<std::string_view, 13> known_keys = {
     key::showdir,
 };
 
-/// The default tile width in pixels.
-inline constexpr std::int64_t default_picture_width = 250;
-/// The default border thickness in pixels.
-inline constexpr std::int64_t default_border_thickness = 5;
-
 /// The settings map: text keys to values. It keeps the order in which the settings file lists
 /// them: the thirteen known keys in their fixed order, then other keys in the order in which they
 /// were first stored. Keys are never removed.

@@ -15,8 +15,8 @@ RunSettings run_settings_from(const Config& config) {
     run.randomize = config.is_text(key::randomize, "True");
     run.overlay = config.is_text(key::overlay, "True");
     run.subdirs = config.flag(key::subdirs);
-    run.includebad = config.flag(key::includebad);
-    run.documentmap = config.flag(key::documentmap);
+    run.include_odd_proportions = config.flag(key::includebad);
+    run.write_document_maps = config.flag(key::documentmap);
     return run;
 }
 

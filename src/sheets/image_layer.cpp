@@ -202,7 +202,7 @@ void save_jpeg(const vips::VImage& image, int fd, int quality) {
 
 // Decodes the open picture `fd` from its start into the tile; see load_tile.
 LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height,
-                          bool any_proportions) {
+                          bool include_odd_proportions) {
     if (lseek(fd, 0, SEEK_SET) != 0) throw PictureError(FailureKind::read, std::strerror(errno));
     vips::VSource source = vips::VSource::new_from_descriptor(fd);
     if (!vips_foreign_find_load_source(source.get_source()))
@@ -225,7 +225,7 @@ LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height
 
     LoadedPicture picture;
     picture.proportions = {static_cast<std::int64_t>(width), static_cast<std::int64_t>(height)};
-    if (!any_proportions && !picture.proportions.near_usual()) return picture;
+    if (!include_odd_proportions && !picture.proportions.near_usual()) return picture;
 
     int tile_width = static_cast<int>(picture_width);
     int tile_height = static_cast<int>(std::floor(cell_height));
@@ -275,11 +275,11 @@ void init_image_library() {
 }
 
 LoadedPicture load_tile(const std::string& path, std::int64_t picture_width, double cell_height,
-                        bool any_proportions) {
+                        bool include_odd_proportions) {
     init_image_library();
     FileHandle file(open_picture(path));
     return with_own_error_text(FailureKind::decode, "", [&] {
-        return decode_tile(file.get(), picture_width, cell_height, any_proportions);
+        return decode_tile(file.get(), picture_width, cell_height, include_odd_proportions);
     });
 }
 

@@ -25,10 +25,10 @@ struct LoadedPicture {
 
 /// Decodes the file at `path` by its content, shows it the way up its camera recorded, turns a
 /// portrait a quarter counter-clockwise, skips proportions outside 1.3 to 1.6 unless
-/// `any_proportions`, and resizes it to the tile. Throws PictureError (read, decode,
+/// `include_odd_proportions`, and resizes it to the tile. Throws PictureError (read, decode,
 /// memory) on failure.
 LoadedPicture load_tile(const std::string& path, std::int64_t picture_width, double cell_height,
-                        bool any_proportions);
+                        bool include_odd_proportions);
 
 /// Writes the red, green and blue channels of `raster` to the open file `fd` as a JPEG at the
 /// encoder's default quality. Throws PictureError ("write").

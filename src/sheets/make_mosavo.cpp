@@ -83,7 +83,7 @@ void place_pictures(const RunSettings& settings, const std::vector<std::string>&
                     int& placed_up_to) {
     const int total_pictures = static_cast<int>(pic_listing.size());
     TileRecipe recipe{settings.picture_width, cell_height(settings.picture_width),
-                      settings.includebad, nullptr};
+                      settings.include_odd_proportions, nullptr};
     std::optional<CaptionFonts> caption_fonts;
     if (settings.overlay) caption_fonts = environment.caption_fonts;
     TilePipeline pipeline(pic_listing, recipe, caption_fonts, environment.jobs);
@@ -143,7 +143,7 @@ bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironme
     page_options.color = *color;
     page_options.output_directory = settings.output_directory;
     page_options.output_filename = settings.output_filename;
-    page_options.documentmap = settings.documentmap;
+    page_options.write_document_maps = settings.write_document_maps;
     page_options.temp_folder = environment.temp_folder;
     page_options.open_file = environment.open_file;
     PageLayout layout(page_options, channel);

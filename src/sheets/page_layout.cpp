@@ -154,7 +154,7 @@ void PageLayout::write_page(CropBox box) {
         // Both files are complete before either takes its name, so an interrupted or failed
         // write never leaves a damaged page, nor destroys the page of that name from before.
         std::optional<StagedFile> map;
-        if (options_.documentmap) {
+        if (options_.write_document_maps) {
             map.emplace(page_path(page, ".txt"));
             map->write(document_summary_);
         }

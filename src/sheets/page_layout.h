@@ -19,7 +19,7 @@ struct PageOptions {
     Rgb color;
     std::string output_directory;
     std::string output_filename;
-    bool documentmap = true;
+    bool write_document_maps = true;
     /// Folder for the private tile hand-over files.
     std::string temp_folder;
     /// Opens a written page with the desktop's default application; gives the failure's text.

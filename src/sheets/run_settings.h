@@ -10,6 +10,8 @@
 namespace mosavo {
 
 /// The settings of one run, copied when it starts; later changes to the form do not reach it.
+/// A RunSettings made without arguments holds every default: the front ends and the settings
+/// store take theirs from it.
 struct RunSettings {
     std::string input_directory;
     std::string output_directory;
@@ -20,8 +22,8 @@ struct RunSettings {
     bool randomize = false;
     bool overlay = false;
     bool subdirs = false;
-    bool includebad = false;
-    bool documentmap = true;
+    bool include_odd_proportions = false;
+    bool write_document_maps = true;
 };
 
 /// What a run takes from its surroundings, as values so that tests can replace each one.

@@ -7,7 +7,7 @@ namespace mosavo {
 PreparedTile prepare_tile(const std::string& path, const TileRecipe& recipe) {
     try {
         LoadedPicture picture =
-            load_tile(path, recipe.picture_width, recipe.cell_height, recipe.any_proportions);
+            load_tile(path, recipe.picture_width, recipe.cell_height, recipe.include_odd_proportions);
         if (!picture.tile) return SkippedForShape{picture.proportions};
         if (recipe.captions)
             recipe.captions->draw(*picture.tile, path, recipe.picture_width, recipe.cell_height);

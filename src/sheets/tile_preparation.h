@@ -15,7 +15,7 @@ namespace mosavo {
 struct TileRecipe {
     std::int64_t picture_width = 250;
     double cell_height = 0;
-    bool any_proportions = false;
+    bool include_odd_proportions = false;
     /// Draws captions when set; one painter per thread.
     CaptionPainter* captions = nullptr;
 };

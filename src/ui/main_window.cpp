@@ -192,8 +192,8 @@ void MainWindow::build_menus() {
     file->Append(menu_id::quit, "&Quit\tCtrl+Q");
     prefs = new wxMenu;
     prefs->AppendCheckItem(menu_id::subdirs, "Include &subdirectories");
-    prefs->AppendCheckItem(menu_id::includebad, "Include &odd-sized pics");
-    prefs->AppendCheckItem(menu_id::documentmap, "Create &text files");
+    prefs->AppendCheckItem(menu_id::include_odd_proportions, "Include &odd-sized pics");
+    prefs->AppendCheckItem(menu_id::write_document_maps, "Create &text files");
     auto* help = new wxMenu;
     help->Append(menu_id::about, "&About");
 
@@ -205,8 +205,8 @@ void MainWindow::build_menus() {
 
     Bind(wxEVT_MENU, &MainWindow::OnQuit, this, menu_id::quit);
     Bind(wxEVT_MENU, &MainWindow::OnPrefsSubdirs, this, menu_id::subdirs);
-    Bind(wxEVT_MENU, &MainWindow::OnPrefsAspectRatio, this, menu_id::includebad);
-    Bind(wxEVT_MENU, &MainWindow::OnPrefsDocumentSummary, this, menu_id::documentmap);
+    Bind(wxEVT_MENU, &MainWindow::OnPrefsOddProportions, this, menu_id::include_odd_proportions);
+    Bind(wxEVT_MENU, &MainWindow::OnPrefsDocumentMaps, this, menu_id::write_document_maps);
     Bind(wxEVT_MENU, &MainWindow::OnAbout, this, menu_id::about);
 }
 

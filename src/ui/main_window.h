@@ -28,8 +28,8 @@ namespace menu_id {
 inline constexpr int quit = 1;
 inline constexpr int about = 2;
 inline constexpr int subdirs = 3;
-inline constexpr int includebad = 4;
-inline constexpr int documentmap = 5;
+inline constexpr int include_odd_proportions = 4;
+inline constexpr int write_document_maps = 5;
 }  // namespace menu_id
 
 /// The program's main window: the form with a run's settings, the Preferences menu, the
@@ -99,9 +99,9 @@ public:
     /// Preferences > Include subdirectories: the check mark is read at Start and at close.
     void OnPrefsSubdirs(wxCommandEvent& event);
     /// Preferences > Include odd-sized pics: the check mark is read at Start and at close.
-    void OnPrefsAspectRatio(wxCommandEvent& event);
+    void OnPrefsOddProportions(wxCommandEvent& event);
     /// Preferences > Create text files: the check mark is read at Start and at close.
-    void OnPrefsDocumentSummary(wxCommandEvent& event);
+    void OnPrefsDocumentMaps(wxCommandEvent& event);
 
 protected:
     /// Opens the window of a run that Start accepted, with this window as its parent, and gives

@@ -87,7 +87,7 @@ void MainWindow::OnClose(wxCloseEvent&) {
 
 // The check marks are read when Start is pressed and when the window closes.
 void MainWindow::OnPrefsSubdirs(wxCommandEvent&) {}
-void MainWindow::OnPrefsAspectRatio(wxCommandEvent&) {}
-void MainWindow::OnPrefsDocumentSummary(wxCommandEvent&) {}
+void MainWindow::OnPrefsOddProportions(wxCommandEvent&) {}
+void MainWindow::OnPrefsDocumentMaps(wxCommandEvent&) {}
 
 }  // namespace mosavo

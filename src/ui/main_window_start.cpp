@@ -93,11 +93,11 @@ void MainWindow::start_run() {
     updateConfigFile(*this);
     // The defaults go into the settings only; the fields stay as the user left them.
     if (config.text(key::output_filename).empty()) {
-        config.set(key::output_filename, std::string("mosavo"));
+        config.set(key::output_filename, RunSettings{}.output_filename);
         write(this, "No output filename specified, using \"mosavo\".");
     }
     if (config.text(key::border_color).empty()) {
-        config.set(key::border_color, std::string("red"));
+        config.set(key::border_color, RunSettings{}.border_color);
         write(this, "No border color specified, using red.");
     }
     SetStatusText("Press cancel to stop processing", 0);

@@ -46,8 +46,8 @@ void copy_common(MainWindow& window) {
     config.set(key::output_filename, field_text(window.filename));
     config.set(key::border_color, field_text(window.color));
     config.set(key::subdirs, window.prefs->IsChecked(menu_id::subdirs));
-    config.set(key::includebad, window.prefs->IsChecked(menu_id::includebad));
-    config.set(key::documentmap, window.prefs->IsChecked(menu_id::documentmap));
+    config.set(key::includebad, window.prefs->IsChecked(menu_id::include_odd_proportions));
+    config.set(key::documentmap, window.prefs->IsChecked(menu_id::write_document_maps));
 }
 
 }  // namespace
@@ -67,8 +67,8 @@ void updateGuiMain(MainWindow& window) {
     window.randomize->SetValue(config.flag(key::randomize));
     window.overlay->SetValue(config.flag(key::overlay));
     window.prefs->Check(menu_id::subdirs, config.flag(key::subdirs));
-    window.prefs->Check(menu_id::includebad, config.flag(key::includebad));
-    window.prefs->Check(menu_id::documentmap, config.flag(key::documentmap));
+    window.prefs->Check(menu_id::include_odd_proportions, config.flag(key::includebad));
+    window.prefs->Check(menu_id::write_document_maps, config.flag(key::documentmap));
 }
 
 void updateConfigFile(MainWindow& window) {

@@ -126,8 +126,8 @@ TEST(RunSnapshot, TakesTheStartKinds) {
     EXPECT_TRUE(run.randomize);
     EXPECT_TRUE(run.overlay);
     EXPECT_TRUE(run.subdirs);
-    EXPECT_TRUE(run.includebad);
-    EXPECT_FALSE(run.documentmap);
+    EXPECT_TRUE(run.include_odd_proportions);
+    EXPECT_FALSE(run.write_document_maps);
 }
 
 TEST(RunSnapshot, OddKindsFallBackToOffOrTheDefaults) {
@@ -146,7 +146,7 @@ TEST(RunSnapshot, OddKindsFallBackToOffOrTheDefaults) {
     EXPECT_FALSE(run.randomize);
     EXPECT_FALSE(run.overlay);
     EXPECT_FALSE(run.subdirs);
-    EXPECT_TRUE(run.documentmap);
+    EXPECT_TRUE(run.write_document_maps);
     EXPECT_EQ(run.input_directory, "");
     EXPECT_EQ(run.output_filename, "42");
     EXPECT_EQ(run_settings_from(Config()).picture_width, 250);

@@ -170,7 +170,7 @@ TEST_F(MakeMosavo, ProportionsAtTheLimitsPassAndIncludebadKeepsAll) {
               1);
     EXPECT_TRUE(
         has_line(reporter, "Skipping c.jpg since it's aspect ratio is 3.0:1 (skipped file # 1)"));
-    settings.includebad = true;
+    settings.include_odd_proportions = true;
     reporter = run();
     EXPECT_EQ(reporter.thumbnails.size(), 3u);
 }
@@ -234,7 +234,7 @@ TEST_F(MakeMosavo, ShufflingHappensOnlyWhenAsked) {
         std::snprintf(name, sizeof name, "n%03d.jpg", i);
         make_jpeg(in(name), 40, 30);
     }
-    settings.documentmap = true;
+    settings.write_document_maps = true;
     run();
     std::string first = read_file(out("mosavo1.txt"));
     run();

@@ -43,8 +43,8 @@ TEST_F(MainWindowTest, FirstStartShowsTheDefaults) {
     EXPECT_FALSE(window->overlay->GetValue());
     EXPECT_FALSE(window->randomize->GetValue());
     EXPECT_FALSE(window->prefs->IsChecked(menu_id::subdirs));
-    EXPECT_FALSE(window->prefs->IsChecked(menu_id::includebad));
-    EXPECT_TRUE(window->prefs->IsChecked(menu_id::documentmap));
+    EXPECT_FALSE(window->prefs->IsChecked(menu_id::include_odd_proportions));
+    EXPECT_TRUE(window->prefs->IsChecked(menu_id::write_document_maps));
     EXPECT_EQ(window->startbutton->GetLabel(), "Start");
     EXPECT_EQ(window->statusbar->GetFieldsCount(), 1);
 }
@@ -134,7 +134,7 @@ TEST_F(MainWindowTest, FormShowsTheSettingsFile) {
     EXPECT_TRUE(window->randomize->GetValue());
     EXPECT_FALSE(window->overlay->GetValue());
     EXPECT_TRUE(window->prefs->IsChecked(menu_id::subdirs));
-    EXPECT_FALSE(window->prefs->IsChecked(menu_id::documentmap));
+    EXPECT_FALSE(window->prefs->IsChecked(menu_id::write_document_maps));
 
     // Closing keeps what the user did not touch byte for byte, the foreign key included.
     window->overlay->SetValue(true);
@@ -170,7 +170,7 @@ TEST_F(MainWindowTest, CloseStoresTheFormAsTheFileKeepsIt) {
     window->width->ChangeValue("abc");
     window->thickness->ChangeValue(" 7 ");
     window->randomize->SetValue(true);
-    window->prefs->Check(menu_id::includebad, true);
+    window->prefs->Check(menu_id::include_odd_proportions, true);
     window->Close();
 
     EXPECT_EQ(exit_statuses, std::vector<int>{1});
