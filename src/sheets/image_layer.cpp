@@ -224,6 +224,7 @@ LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height
     if (portrait) std::swap(width, height);
 
     LoadedPicture picture;
+    picture.metadata = metadata_of(header.get_image());
     picture.proportions = {static_cast<std::int64_t>(width), static_cast<std::int64_t>(height)};
     if (!include_odd_proportions && !picture.proportions.near_usual()) return picture;
 
@@ -281,6 +282,21 @@ LoadedPicture load_tile(const std::string& path, std::int64_t picture_width, dou
     return with_own_error_text(FailureKind::decode, "", [&] {
         return decode_tile(file.get(), picture_width, cell_height, include_odd_proportions);
     });
+}
+
+std::optional<PictureMetadata> read_header_metadata(const std::string& path) {
+    init_image_library();
+    try {
+        FileHandle file(open_picture(path));
+        vips::VSource source = vips::VSource::new_from_descriptor(file.get());
+        vips::VImage header = vips::VImage::new_from_source(
+            source, "", vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+        return metadata_of(header.get_image());
+    } catch (const PictureError&) {
+    } catch (const vips::VError&) {
+        vips_error_clear();
+    }
+    return std::nullopt;
 }
 
 void write_tile_jpeg(const Raster& raster, int fd) {

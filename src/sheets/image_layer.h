@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sheets/page_geometry.h"
+#include "sheets/picture_metadata.h"
 #include "sheets/proportions.h"
 #include "sheets/raster.h"
 #include "sheets/staged_file.h"
@@ -21,6 +22,8 @@ struct LoadedPicture {
     std::optional<Raster> tile;
     /// The whole picture's shape as shown, after the portrait turn.
     Proportions proportions;
+    /// What its metadata says, read from the header the decode opened anyway.
+    PictureMetadata metadata;
 };
 
 /// Decodes the file at `path` by its content, shows it the way up its camera recorded, turns a
@@ -29,6 +32,11 @@ struct LoadedPicture {
 /// memory) on failure.
 LoadedPicture load_tile(const std::string& path, std::int64_t picture_width, double cell_height,
                         bool include_odd_proportions);
+
+/// Opens the file at `path` for its header alone, as load_tile opens it, and reads its
+/// metadata: for work before the pictures are decoded (ordering by date). Nothing when it is no
+/// picture the library knows or cannot be opened.
+std::optional<PictureMetadata> read_header_metadata(const std::string& path);
 
 /// Writes the red, green and blue channels of `raster` to the open file `fd` as a JPEG at the
 /// encoder's default quality. Throws PictureError ("write").

@@ -6,12 +6,12 @@ namespace mosavo {
 
 PreparedTile prepare_tile(const std::string& path, const TileRecipe& recipe) {
     try {
-        LoadedPicture picture =
-            load_tile(path, recipe.picture_width, recipe.cell_height, recipe.include_odd_proportions);
-        if (!picture.tile) return SkippedForShape{picture.proportions};
+        LoadedPicture picture = load_tile(path, recipe.picture_width, recipe.cell_height,
+                                          recipe.include_odd_proportions);
+        if (!picture.tile) return SkippedForShape{picture.proportions, picture.metadata};
         if (recipe.captions)
             recipe.captions->draw(*picture.tile, path, recipe.picture_width, recipe.cell_height);
-        return TileReady{std::move(*picture.tile)};
+        return TileReady{std::move(*picture.tile), std::move(picture.metadata)};
     } catch (const std::exception&) {
         return current_failure();
     }

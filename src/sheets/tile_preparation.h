@@ -6,6 +6,7 @@
 
 #include "sheets/caption.h"
 #include "sheets/picture_error.h"
+#include "sheets/picture_metadata.h"
 #include "sheets/proportions.h"
 #include "sheets/raster.h"
 
@@ -23,11 +24,13 @@ struct TileRecipe {
 /// A picture made into its tile, ready to be placed.
 struct TileReady {
     Raster tile;
+    PictureMetadata metadata;
 };
 
 /// A picture left out for its shape (only when pictures of any shape are not wanted).
 struct SkippedForShape {
     Proportions proportions;
+    PictureMetadata metadata;
 };
 
 /// What became of one picture before placing: its tile, a skip for its shape, or a failure.
