@@ -36,6 +36,7 @@ test-tsan: deps
 	  xvfb-run -a -s "-screen 0 1280x1024x24" $(TSAN_BUILD)/bin/mosavo_ui_tests
 
 bench: build
+	@scripts/install-deps bench
 	bench/run $(BUILD)
 
 # Fuzzes the settings file reader for FUZZ_SECONDS, starting from files that the writer makes.
