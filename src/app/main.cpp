@@ -26,7 +26,7 @@ public:
 wxIMPLEMENT_APP_NO_MAIN(mosavo::MosavoApp);
 
 int main(int argc, char** argv) {
-    mosavo::set_current_directory_from(argc > 0 ? argv[0] : "");
+    mosavo::set_program_folder_from(argc > 0 ? argv[0] : "");
     mosavo::msgQueue();
     mosavo::output();
     return wxEntry(argc, argv);

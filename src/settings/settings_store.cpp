@@ -98,16 +98,16 @@ bool may_write(const fs::path& path) {
     return !path.empty() && ::access(path.c_str(), mode) == 0;
 }
 
-fs::path settings_file_path(const fs::path& current_directory) {
-    return settings_file_path(current_directory, user_settings_folder(), may_write);
+fs::path settings_file_path(const fs::path& program_folder) {
+    return settings_file_path(program_folder, user_settings_folder(), may_write);
 }
 
-fs::path settings_file_path(const fs::path& current_directory, const fs::path& user_folder,
+fs::path settings_file_path(const fs::path& program_folder, const fs::path& user_folder,
                             const std::function<bool(const fs::path&)>& writable) {
-    fs::path beside_program = current_directory / settings_file_name;
+    fs::path beside_program = program_folder / settings_file_name;
     // Without any user folder the program's folder is still the best guess; saving will say
     // why it failed.
-    if (writable(current_directory) || user_folder.empty()) return beside_program;
+    if (writable(program_folder) || user_folder.empty()) return beside_program;
     fs::path in_user_folder = user_folder / settings_file_name;
     std::error_code error;
     if (fs::is_regular_file(beside_program, error) && writable(beside_program) &&
@@ -132,21 +132,21 @@ bool save_settings(const fs::path& path, const Config& config) noexcept {
     return save_to(path, config, fs::path());
 }
 
-bool save_program_settings(const fs::path& current_directory, const Config& config) noexcept {
+bool save_program_settings(const fs::path& program_folder, const Config& config) noexcept {
     fs::path user_folder;
     try {
         user_folder = user_settings_folder();
     } catch (...) {
         // Out of memory: no user folder to fall back to; saving says so if it fails.
     }
-    return save_program_settings(current_directory, user_folder, config);
+    return save_program_settings(program_folder, user_folder, config);
 }
 
-bool save_program_settings(const fs::path& current_directory, const fs::path& user_folder,
+bool save_program_settings(const fs::path& program_folder, const fs::path& user_folder,
                            const Config& config) noexcept {
     try {
-        fs::path path = settings_file_path(current_directory, user_folder, may_write);
-        fs::path beside_program = current_directory / settings_file_name;
+        fs::path path = settings_file_path(program_folder, user_folder, may_write);
+        fs::path beside_program = program_folder / settings_file_name;
         std::error_code error;
         // A link names the file that the user wants written; it is not moved elsewhere.
         bool may_divert = path == beside_program && !user_folder.empty() &&
@@ -154,7 +154,7 @@ bool save_program_settings(const fs::path& current_directory, const fs::path& us
         return save_to(path, config, may_divert ? user_folder / settings_file_name : fs::path());
     } catch (...) {
         std::printf("Could not save the settings to %s/%s: out of memory\n",
-                    current_directory.c_str(), settings_file_name.data());
+                    program_folder.c_str(), settings_file_name.data());
         std::fflush(stdout);
         return false;
     }

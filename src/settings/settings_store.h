@@ -23,11 +23,11 @@ bool may_write(const std::filesystem::path& path);
 ///   beside the program, which holds the user's settings until the first save;
 /// - else the file in the user's configuration folder, as for an installed program; beside the
 ///   program when no user folder is known.
-std::filesystem::path settings_file_path(const std::filesystem::path& current_directory);
+std::filesystem::path settings_file_path(const std::filesystem::path& program_folder);
 
 /// As above, with the user's settings folder and the writability test given.
 std::filesystem::path settings_file_path(
-    const std::filesystem::path& current_directory, const std::filesystem::path& user_folder,
+    const std::filesystem::path& program_folder, const std::filesystem::path& user_folder,
     const std::function<bool(const std::filesystem::path&)>& writable);
 
 /// Merges the settings file over the map: every pair of the file replaces or adds its key. A
@@ -40,15 +40,15 @@ void persistent_config_load(Config& config, const std::filesystem::path& path) n
 bool save_settings(const std::filesystem::path& path, const Config& config) noexcept;
 
 /// Saves the settings of the program in the folder, as its close does: to
-/// settings_file_path(current_directory), or, when that is the file beside the program (not a
+/// settings_file_path(program_folder), or, when that is the file beside the program (not a
 /// link) and the folder refuses a new file there, to the user's configuration folder instead,
 /// leaving the old file beside the program untouched; that diversion prints one line. Otherwise
 /// as save_settings.
-bool save_program_settings(const std::filesystem::path& current_directory,
+bool save_program_settings(const std::filesystem::path& program_folder,
                            const Config& config) noexcept;
 
 /// As above, with the user's settings folder given (empty when none is known).
-bool save_program_settings(const std::filesystem::path& current_directory,
+bool save_program_settings(const std::filesystem::path& program_folder,
                            const std::filesystem::path& user_folder, const Config& config) noexcept;
 
 }  // namespace mosavo

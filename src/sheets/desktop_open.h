@@ -9,4 +9,9 @@ namespace mosavo {
 /// started.
 std::string open_with_default_application(const std::string& path);
 
+/// As above, for callers that only need to know whether the application started.
+inline bool open_in_desktop(const std::string& path) {
+    return open_with_default_application(path).empty();
+}
+
 }  // namespace mosavo

@@ -12,8 +12,8 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include "sheets/desktop_open.h"
 #include "ui/accessible.h"
-#include "ui/desktop_launch.h"
 #include "ui/natural_size.h"
 #include "ui/program_folder.h"
 
@@ -43,7 +43,7 @@ const char description[] =
 // a message box over the About box, so it is kept quiet.
 wxBitmap read_logo() {
     wxLogNull quiet;
-    wxImage image(wxString::FromUTF8(current_directory() + "/logo.png"), wxBITMAP_TYPE_ANY);
+    wxImage image(wxString::FromUTF8(program_folder() + "/logo.png"), wxBITMAP_TYPE_ANY);
     return image.IsOk() ? wxBitmap(image) : wxBitmap();
 }
 
@@ -57,7 +57,7 @@ const std::string& homepage_address() {
 ShowAbout::ShowAbout(wxWindow* parent, wxWindowID id, const wxString& title,
                      AddressOpener open_address)
     : wxDialog(parent, id, title, wxDefaultPosition, wxSize(400, 250), wxDEFAULT_DIALOG_STYLE),
-      open_address_(open_address ? std::move(open_address) : AddressOpener(open_in_browser)) {
+      open_address_(open_address ? std::move(open_address) : AddressOpener(open_in_desktop)) {
     auto* panel = new wxPanel(this);
     auto* layout = new wxBoxSizer(wxVERTICAL);
 

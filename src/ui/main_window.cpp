@@ -1,5 +1,5 @@
 #include "ui/main_window.h"
-#include "ui/desktop_launch.h"
+#include "sheets/desktop_open.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -93,7 +93,7 @@ MainWindow::MainWindow()
     Bind(wxEVT_CLOSE_WINDOW, &MainWindow::OnClose, this);
     build_form();
     build_menus();
-    statusbar = CreateStatusBar(1);
+    form_.statusbar = CreateStatusBar(1);
     set_icon();
     SetMinSize(wxSize(400, 310));
     Fit();
@@ -103,7 +103,7 @@ MainWindow::MainWindow()
     ShellFolders folders = read_shell_folders();
     config = default_config(folders.desktop, folders.pictures);
     persistent_config_load(*this);
-    updateGuiMain(*this);
+    show_settings_in_form(*this);
 }
 
 void MainWindow::build_form() {
@@ -111,62 +111,63 @@ void MainWindow::build_form() {
 
     // Created row by row: Tab follows the order of creation, so each button comes right after
     // the field that it fills.
-    input = new_field(panel, long_field_width);
-    browse1 = new wxButton(panel, wxID_ANY, "browse");
-    output = new_field(panel, long_field_width);
-    browse2 = new wxButton(panel, wxID_ANY, "browse");
-    filename = new_field(panel, long_field_width);
-    color = new_field(panel, long_field_width);
-    color_chooser = new wxButton(panel, wxID_ANY, "choose");
-    thickness = new_number_field(panel);
-    width = new_number_field(panel);
-    overlay = new wxCheckBox(panel, wxID_ANY, "(print the filename on the pic?)");
-    randomize = new wxCheckBox(panel, wxID_ANY, wxEmptyString);
-    startbutton = new wxButton(panel, wxID_ANY, "Start");
+    form_.input = new_field(panel, long_field_width);
+    form_.browse1 = new wxButton(panel, wxID_ANY, "browse");
+    form_.output = new_field(panel, long_field_width);
+    form_.browse2 = new wxButton(panel, wxID_ANY, "browse");
+    form_.filename = new_field(panel, long_field_width);
+    form_.color = new_field(panel, long_field_width);
+    form_.color_chooser = new wxButton(panel, wxID_ANY, "choose");
+    form_.thickness = new_number_field(panel);
+    form_.width = new_number_field(panel);
+    form_.overlay = new wxCheckBox(panel, wxID_ANY, "(print the filename on the pic?)");
+    form_.randomize = new wxCheckBox(panel, wxID_ANY, wxEmptyString);
+    form_.startbutton = new wxButton(panel, wxID_ANY, "Start");
     // Return in a field presses Start.
-    startbutton->SetDefault();
+    form_.startbutton->SetDefault();
 
     auto* labelsizer = new wxFlexGridSizer(3, 5, 5);
     labelsizer->AddGrowableCol(1);
-    link_label(*add_label(labelsizer, panel, "Input Directory: "), *input);
-    labelsizer->Add(across(input), 0, wxEXPAND);
-    labelsizer->Add(browse1, 0, wxEXPAND);
-    link_label(*add_label(labelsizer, panel, "Output Directory: "), *output);
-    labelsizer->Add(across(output), 0, wxEXPAND);
-    labelsizer->Add(browse2, 0, wxEXPAND);
-    link_label(*add_label(labelsizer, panel, "Output Filename: "), *filename);
-    labelsizer->Add(across(filename), 0, wxEXPAND);
+    link_label(*add_label(labelsizer, panel, "Input Directory: "), *form_.input);
+    labelsizer->Add(across(form_.input), 0, wxEXPAND);
+    labelsizer->Add(form_.browse1, 0, wxEXPAND);
+    link_label(*add_label(labelsizer, panel, "Output Directory: "), *form_.output);
+    labelsizer->Add(across(form_.output), 0, wxEXPAND);
+    labelsizer->Add(form_.browse2, 0, wxEXPAND);
+    link_label(*add_label(labelsizer, panel, "Output Filename: "), *form_.filename);
+    labelsizer->Add(across(form_.filename), 0, wxEXPAND);
     add_empty_cell(labelsizer);
-    link_label(*add_label(labelsizer, panel, "Border color: "), *color);
-    labelsizer->Add(across(color), 0, wxEXPAND);
-    labelsizer->Add(color_chooser, 0, wxEXPAND);
-    link_label(*add_label(labelsizer, panel, "Border thickness: "), *thickness);
-    labelsizer->Add(with_note(panel, thickness, "(in pixels, recommend 5 or so)"), 0, wxEXPAND);
+    link_label(*add_label(labelsizer, panel, "Border color: "), *form_.color);
+    labelsizer->Add(across(form_.color), 0, wxEXPAND);
+    labelsizer->Add(form_.color_chooser, 0, wxEXPAND);
+    link_label(*add_label(labelsizer, panel, "Border thickness: "), *form_.thickness);
+    labelsizer->Add(with_note(panel, form_.thickness, "(in pixels, recommend 5 or so)"), 0,
+                    wxEXPAND);
     add_empty_cell(labelsizer);
-    link_label(*add_label(labelsizer, panel, "Picture width: "), *width);
-    labelsizer->Add(with_note(panel, width, "(in pixels, recommend 250 or so)"), 0, wxEXPAND);
+    link_label(*add_label(labelsizer, panel, "Picture width: "), *form_.width);
+    labelsizer->Add(with_note(panel, form_.width, "(in pixels, recommend 250 or so)"), 0, wxEXPAND);
     add_empty_cell(labelsizer);
     wxStaticText* overlay_label = add_label(labelsizer, panel, "Overlay filename? ");
-    labelsizer->Add(with_note(panel, overlay, ""), 0, wxEXPAND);
+    labelsizer->Add(with_note(panel, form_.overlay, ""), 0, wxEXPAND);
     add_empty_cell(labelsizer);
     wxStaticText* randomize_label = add_label(labelsizer, panel, "Randomize? ");
-    labelsizer->Add(with_note(panel, randomize, ""), 0, wxEXPAND);
+    labelsizer->Add(with_note(panel, form_.randomize, ""), 0, wxEXPAND);
     add_empty_cell(labelsizer);
 
     // The overlay box's own text is the longer explanation of its label.
-    link_label(*overlay_label, *overlay);
-    set_accessible_description(*overlay, overlay->GetLabel());
-    link_label(*randomize_label, *randomize);
-    toggle_on_click(*overlay_label, *overlay);
-    toggle_on_click(*randomize_label, *randomize);
+    link_label(*overlay_label, *form_.overlay);
+    set_accessible_description(*form_.overlay, form_.overlay->GetLabel());
+    link_label(*randomize_label, *form_.randomize);
+    toggle_on_click(*overlay_label, *form_.overlay);
+    toggle_on_click(*randomize_label, *form_.randomize);
     // The two "browse" buttons look alike; what they choose is in the row.
-    set_accessible_name(*browse1, "Browse for the input directory");
-    set_accessible_name(*browse2, "Browse for the output directory");
-    set_accessible_name(*color_chooser, "Choose the border color");
+    set_accessible_name(*form_.browse1, "Browse for the input directory");
+    set_accessible_name(*form_.browse2, "Browse for the output directory");
+    set_accessible_name(*form_.color_chooser, "Choose the border color");
 
     auto* buttonsizer = new wxFlexGridSizer(1, 5, 5);
     buttonsizer->AddGrowableCol(0);
-    buttonsizer->Add(startbutton);
+    buttonsizer->Add(form_.startbutton);
 
     auto* mainsizer = new wxBoxSizer(wxVERTICAL);
     mainsizer->Add(5, 5);
@@ -181,25 +182,25 @@ void MainWindow::build_form() {
     framesizer->Add(panel, 1, wxEXPAND);
     SetSizer(framesizer);
 
-    browse1->Bind(wxEVT_BUTTON, &MainWindow::OnInputBrowse, this);
-    browse2->Bind(wxEVT_BUTTON, &MainWindow::OnOutputBrowse, this);
-    color_chooser->Bind(wxEVT_BUTTON, &MainWindow::OnColorChoose, this);
-    startbutton->Bind(wxEVT_BUTTON, &MainWindow::OnStart, this);
+    form_.browse1->Bind(wxEVT_BUTTON, &MainWindow::OnInputBrowse, this);
+    form_.browse2->Bind(wxEVT_BUTTON, &MainWindow::OnOutputBrowse, this);
+    form_.color_chooser->Bind(wxEVT_BUTTON, &MainWindow::OnColorChoose, this);
+    form_.startbutton->Bind(wxEVT_BUTTON, &MainWindow::OnStart, this);
 }
 
 void MainWindow::build_menus() {
     auto* file = new wxMenu;
     file->Append(menu_id::quit, "&Quit\tCtrl+Q");
-    prefs = new wxMenu;
-    prefs->AppendCheckItem(menu_id::subdirs, "Include &subdirectories");
-    prefs->AppendCheckItem(menu_id::include_odd_proportions, "Include &odd-sized pics");
-    prefs->AppendCheckItem(menu_id::write_document_maps, "Create &text files");
+    form_.prefs = new wxMenu;
+    form_.prefs->AppendCheckItem(menu_id::subdirs, "Include &subdirectories");
+    form_.prefs->AppendCheckItem(menu_id::include_odd_proportions, "Include &odd-sized pics");
+    form_.prefs->AppendCheckItem(menu_id::write_document_maps, "Create &text files");
     auto* help = new wxMenu;
     help->Append(menu_id::about, "&About");
 
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");
-    bar->Append(prefs, "&Preferences");
+    bar->Append(form_.prefs, "&Preferences");
     bar->Append(help, "&Help");
     SetMenuBar(bar);
 

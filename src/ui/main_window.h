@@ -32,17 +32,8 @@ inline constexpr int include_odd_proportions = 4;
 inline constexpr int write_document_maps = 5;
 }  // namespace menu_id
 
-/// The program's main window: the form with a run's settings, the Preferences menu, the
-/// Start/Cancel button and a one-field status bar. It owns the settings map for the life of the
-/// program; closing it saves the settings and ends the process.
-class MainWindow : public wxFrame {
-public:
-    /// Builds the form and fills it from the default settings merged with the settings file.
-    MainWindow();
-
-    /// The settings map. GUI thread only.
-    Config config;
-
+/// The controls of the main window's form.
+struct FormControls {
     /// Input folder field.
     wxTextCtrl* input = nullptr;
     /// Output folder field (not the log text).
@@ -65,14 +56,24 @@ public:
     wxButton* browse2 = nullptr;
     /// Colour chooser.
     wxButton* color_chooser = nullptr;
-    /// Start, or Cancel while a run's window is open: its label is the window's run state.
+    /// Start, or Cancel while a run goes on.
     wxButton* startbutton = nullptr;
     /// The Preferences menu; its check items have the ids 3 to 5.
     wxMenu* prefs = nullptr;
     /// One field: the latest message.
     wxStatusBar* statusbar = nullptr;
-    /// The window of the run that the last accepted Start opened; empty once it is gone.
-    wxWeakRef<wxFrame> child;
+};
+
+/// The program's main window: the form with a run's settings, the Preferences menu, the
+/// Start/Cancel button and a one-field status bar. It owns the settings map for the life of the
+/// program; closing it saves the settings and ends the process.
+class MainWindow : public wxFrame {
+public:
+    /// Builds the form and fills it from the default settings merged with the settings file.
+    MainWindow();
+
+    /// The settings map. GUI thread only.
+    Config config;
 
     /// Ends the process with the given status once the settings are saved. Tests replace it.
     std::function<void(int status)> end_process;
@@ -80,6 +81,14 @@ public:
     RunEnvironment run_environment = RunEnvironment::desktop();
     /// Opens the output folder with the desktop's file manager after a run. Tests replace it.
     std::function<bool(const std::string& folder)> open_folder;
+
+    /// The form's controls, for the exchange with the settings map and for tests that use the
+    /// form as a person would.
+    const FormControls& form() const { return form_; }
+    /// The window of the run going on; empty once it has gone.
+    wxFrame* run_window() const { return run_window_; }
+    /// The run that Start began has ended, whichever way: Start is back and the status is blank.
+    void run_ended();
 
     /// Start pressed: checks the form and opens a run's window; Cancel pressed: closes it.
     void OnStart(wxCommandEvent& event);
@@ -106,7 +115,7 @@ public:
 protected:
     /// Opens the window of a run that Start accepted, with this window as its parent, and gives
     /// it; null when no run window opens.
-    virtual wxFrame* open_child();
+    virtual wxFrame* open_run_window();
 
 private:
     void build_form();
@@ -114,6 +123,11 @@ private:
     void set_icon();
     void start_run();
     void cancel_run();
+
+    FormControls form_;
+    // Whether a run goes on: from an accepted Start until run_ended.
+    bool running_ = false;
+    wxWeakRef<wxFrame> run_window_;
 };
 
 /// Ends the process at once with the status, after flushing standard output.

@@ -41,25 +41,25 @@ void MainWindow::OnInputBrowse(wxCommandEvent&) {
     // A chooser offers to make a new folder unless the folder must exist already; a new folder
     // holds no pictures.
     choose_folder(config, key::input_directory, "Choose a folder with your images...",
-                  wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST, input);
+                  wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST, form_.input);
 }
 
 void MainWindow::OnOutputBrowse(wxCommandEvent&) {
     choose_folder(config, key::output_directory,
                   "Choose a folder that will hold the output files...",
-                  wxDD_DEFAULT_STYLE | wxDD_NEW_DIR_BUTTON, output);
+                  wxDD_DEFAULT_STYLE | wxDD_NEW_DIR_BUTTON, form_.output);
 }
 
 void MainWindow::OnColorChoose(wxCommandEvent&) {
     wxColourData data;
     data.SetChooseFull(true);
     // The chooser starts at the colour in the field when the run could paint it.
-    if (std::optional<Rgb> shown = parse_border_color(from_wx(color->GetValue())))
+    if (std::optional<Rgb> shown = parse_border_color(from_wx(form_.color->GetValue())))
         data.SetColour(wxColour(shown->red, shown->green, shown->blue));
     wxColourDialog chooser(nullptr, &data);
     if (chooser.ShowModal() != wxID_OK) return;
     const wxColour chosen = chooser.GetColourData().GetColour();
-    color->SetValue(color_field_text(chosen.Red(), chosen.Green(), chosen.Blue()));
+    form_.color->SetValue(color_field_text(chosen.Red(), chosen.Green(), chosen.Blue()));
 }
 
 void MainWindow::OnAbout(wxCommandEvent&) {
@@ -74,7 +74,7 @@ void MainWindow::OnQuit(wxCommandEvent&) {
 
 void MainWindow::OnClose(wxCloseEvent&) {
     try {
-        persistent_config_write(*this);
+        save_form_settings(*this);
     } catch (...) {
         // Closing must end the program whatever happened to the settings.
         std::puts("Could not save the settings");

@@ -12,9 +12,9 @@
 #include "settings/config.h"
 #include "settings/run_snapshot.h"
 #include "sheets/run_check.h"
-#include "ui/child_window.h"
 #include "ui/log_channel.h"
 #include "ui/main_window.h"
+#include "ui/progress_window.h"
 #include "ui/settings_exchange.h"
 #include "ui/wx_text.h"
 
@@ -70,7 +70,7 @@ void show_whoops(const std::string& message) {
 
 void MainWindow::OnStart(wxCommandEvent&) {
     try {
-        if (startbutton->GetLabel() == "Cancel")
+        if (running_)
             cancel_run();
         else
             start_run();
@@ -82,7 +82,7 @@ void MainWindow::OnStart(wxCommandEvent&) {
 }
 
 void MainWindow::start_run() {
-    updateConfigFile(*this);
+    copy_form_for_run(*this);
     const std::string message = check_settings(config);
     write(this, std::string(clear_message));
     if (!message.empty()) {
@@ -90,7 +90,7 @@ void MainWindow::start_run() {
         return;
     }
 
-    updateConfigFile(*this);
+    copy_form_for_run(*this);
     // The defaults go into the settings only; the fields stay as the user left them.
     if (config.text(key::output_filename).empty()) {
         config.set(key::output_filename, RunSettings{}.output_filename);
@@ -101,22 +101,28 @@ void MainWindow::start_run() {
         write(this, "No border color specified, using red.");
     }
     SetStatusText("Press cancel to stop processing", 0);
-    startbutton->SetLabel("Cancel");
+    form_.startbutton->SetLabel("Cancel");
+    running_ = true;
 
-    child = open_child();
-    if (child) child->Show();
+    run_window_ = open_run_window();
+    if (run_window_) run_window_->Show();
 }
 
 void MainWindow::cancel_run() {
     // The run's window may already have gone by itself.
-    if (child) child->Destroy();
-    child = nullptr;
-    startbutton->SetLabel("Start");
+    if (run_window_) run_window_->Destroy();
+    run_ended();
+}
+
+void MainWindow::run_ended() {
+    running_ = false;
+    run_window_ = nullptr;
+    form_.startbutton->SetLabel("Start");
     SetStatusText(wxEmptyString, 0);
 }
 
-wxFrame* MainWindow::open_child() {
-    return new ChildWindow(*this);
+wxFrame* MainWindow::open_run_window() {
+    return new ProgressWindow(*this);
 }
 
 }  // namespace mosavo

@@ -14,15 +14,15 @@ std::string& folder() {
 
 }  // namespace
 
-const std::string& current_directory() {
+const std::string& program_folder() {
     return folder();
 }
 
-void set_current_directory(std::string value) {
+void set_program_folder(std::string value) {
     folder() = std::move(value);
 }
 
-void set_current_directory_from(const std::string& first_argument) {
+void set_program_folder_from(const std::string& first_argument) {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::path program(first_argument);
@@ -30,13 +30,13 @@ void set_current_directory_from(const std::string& first_argument) {
         // Started through the search path: the argument says nothing of where we live.
         fs::path real = fs::read_symlink("/proc/self/exe", error);
         if (!error) {
-            set_current_directory(real.parent_path().string());
+            set_program_folder(real.parent_path().string());
             return;
         }
     }
     fs::path absolute = fs::absolute(program, error);
-    set_current_directory(error ? fs::current_path(error).string()
-                                : absolute.lexically_normal().parent_path().string());
+    set_program_folder(error ? fs::current_path(error).string()
+                             : absolute.lexically_normal().parent_path().string());
 }
 
 }  // namespace mosavo

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "sheets/picture_error.h"
-#include "ui/child_window.h"
 #include "ui/log_channel.h"
+#include "ui/progress_window.h"
 
 namespace mosavo {
 
@@ -15,14 +15,14 @@ void ProgressReporter::on_window(Request request) {
     if (cancelled_ || !wxTheApp) return;
     // The request holds the reporter, never the window: the window may be gone when it runs.
     wxTheApp->CallAfter([self = shared_from_this(), request = std::move(request)]() mutable {
-        if (ChildWindow* window = self->window()) request(*window);
+        if (ProgressWindow* window = self->window()) request(*window);
     });
 }
 
 void ProgressReporter::write(const std::string& message) {
     if (cancelled_) return;
     if (queue_message(message))
-        on_window([message](ChildWindow& window) { show_status(&window, message); });
+        on_window([message](ProgressWindow& window) { show_status(&window, message); });
 }
 
 void ProgressReporter::write_blank_line() {
@@ -37,7 +37,7 @@ void ProgressReporter::page_not_opened(const std::string& reason) {
 }
 
 void ProgressReporter::set_page_status(const std::string& text) {
-    on_window([text](ChildWindow& window) { window.show_page_status(text); });
+    on_window([text](ProgressWindow& window) { window.show_page_status(text); });
 }
 
 void ProgressReporter::update_thumbnail(const std::string& path) {
@@ -49,7 +49,7 @@ void ProgressReporter::update_thumbnail(const std::string& path) {
     }
     wxTheApp->CallAfter([self = shared_from_this(), path, ticket] {
         std::string error;
-        if (ChildWindow* window = self->window()) error = window->show_tile(path);
+        if (ProgressWindow* window = self->window()) error = window->show_tile(path);
         {
             std::lock_guard lock(self->hand_over_mutex_);
             self->completed_ = ticket;
@@ -64,7 +64,7 @@ void ProgressReporter::update_thumbnail(const std::string& path) {
 }
 
 void ProgressReporter::finish(const std::string& message) {
-    on_window([self = shared_from_this(), message](ChildWindow& window) {
+    on_window([self = shared_from_this(), message](ProgressWindow& window) {
         window.finish_run(self, message);
     });
 }

@@ -11,7 +11,7 @@
 
 namespace mosavo {
 
-class ChildWindow;
+class ProgressWindow;
 
 /// The reporter of one progress window, shared by the window and the worker thread of its run so
 /// that it stays valid for a worker that outlives the window. Every operation may be called on
@@ -19,7 +19,7 @@ class ChildWindow;
 /// there against the window still being alive. Once the window has gone nothing has an effect.
 class ProgressReporter : public RunReporter, public std::enable_shared_from_this<ProgressReporter> {
 public:
-    explicit ProgressReporter(ChildWindow* window) : window_(window) {}
+    explicit ProgressReporter(ProgressWindow* window) : window_(window) {}
 
     void write(const std::string& message) override;
     void write_blank_line() override;
@@ -41,7 +41,7 @@ public:
     /// a worker waiting for a tile to be shown is released. GUI thread.
     void window_gone();
     /// The window, or null once it has gone. GUI thread only.
-    ChildWindow* window() const { return cancelled_ ? nullptr : window_; }
+    ProgressWindow* window() const { return cancelled_ ? nullptr : window_; }
 
 private:
     // Runs `request` on the GUI thread with the window, unless the window is gone by then.
@@ -50,7 +50,7 @@ private:
 
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> opens_pages_{false};
-    ChildWindow* window_;
+    ProgressWindow* window_;
 
     // The tile hand-over: the worker waits for the GUI thread to finish its request.
     std::mutex hand_over_mutex_;

@@ -18,7 +18,7 @@ namespace mosavo {
 namespace {
 
 std::filesystem::path settings_path() {
-    return settings_file_path(current_directory());
+    return settings_file_path(program_folder());
 }
 
 void show_text(wxTextCtrl* field, const Config& config, std::string_view name) {
@@ -41,13 +41,13 @@ SettingValue size_value(const wxTextCtrl* field) {
 // The fields and Preferences items are stored alike at Start and at close.
 void copy_common(MainWindow& window) {
     Config& config = window.config;
-    config.set(key::input_directory, field_text(window.input));
-    config.set(key::output_directory, field_text(window.output));
-    config.set(key::output_filename, field_text(window.filename));
-    config.set(key::border_color, field_text(window.color));
-    config.set(key::subdirs, window.prefs->IsChecked(menu_id::subdirs));
-    config.set(key::includebad, window.prefs->IsChecked(menu_id::include_odd_proportions));
-    config.set(key::documentmap, window.prefs->IsChecked(menu_id::write_document_maps));
+    config.set(key::input_directory, field_text(window.form().input));
+    config.set(key::output_directory, field_text(window.form().output));
+    config.set(key::output_filename, field_text(window.form().filename));
+    config.set(key::border_color, field_text(window.form().color));
+    config.set(key::subdirs, window.form().prefs->IsChecked(menu_id::subdirs));
+    config.set(key::includebad, window.form().prefs->IsChecked(menu_id::include_odd_proportions));
+    config.set(key::documentmap, window.form().prefs->IsChecked(menu_id::write_document_maps));
 }
 
 }  // namespace
@@ -56,41 +56,41 @@ void persistent_config_load(MainWindow& window) {
     persistent_config_load(window.config, settings_path());
 }
 
-void updateGuiMain(MainWindow& window) {
+void show_settings_in_form(MainWindow& window) {
     const Config& config = window.config;
-    show_text(window.input, config, key::input_directory);
-    show_text(window.output, config, key::output_directory);
-    show_text(window.filename, config, key::output_filename);
-    show_text(window.color, config, key::border_color);
-    show_text(window.thickness, config, key::border_thickness);
-    show_text(window.width, config, key::picture_width);
-    window.randomize->SetValue(config.flag(key::randomize));
-    window.overlay->SetValue(config.flag(key::overlay));
-    window.prefs->Check(menu_id::subdirs, config.flag(key::subdirs));
-    window.prefs->Check(menu_id::include_odd_proportions, config.flag(key::includebad));
-    window.prefs->Check(menu_id::write_document_maps, config.flag(key::documentmap));
+    show_text(window.form().input, config, key::input_directory);
+    show_text(window.form().output, config, key::output_directory);
+    show_text(window.form().filename, config, key::output_filename);
+    show_text(window.form().color, config, key::border_color);
+    show_text(window.form().thickness, config, key::border_thickness);
+    show_text(window.form().width, config, key::picture_width);
+    window.form().randomize->SetValue(config.flag(key::randomize));
+    window.form().overlay->SetValue(config.flag(key::overlay));
+    window.form().prefs->Check(menu_id::subdirs, config.flag(key::subdirs));
+    window.form().prefs->Check(menu_id::include_odd_proportions, config.flag(key::includebad));
+    window.form().prefs->Check(menu_id::write_document_maps, config.flag(key::documentmap));
 }
 
-void updateConfigFile(MainWindow& window) {
+void copy_form_for_run(MainWindow& window) {
     copy_common(window);
     Config& config = window.config;
-    config.set(key::border_thickness, size_value(window.thickness));
-    config.set(key::picture_width, size_value(window.width));
-    config.set(key::randomize, std::string(window.randomize->GetValue() ? "True" : "False"));
-    config.set(key::overlay, std::string(window.overlay->GetValue() ? "True" : "False"));
+    config.set(key::border_thickness, size_value(window.form().thickness));
+    config.set(key::picture_width, size_value(window.form().width));
+    config.set(key::randomize, std::string(window.form().randomize->GetValue() ? "True" : "False"));
+    config.set(key::overlay, std::string(window.form().overlay->GetValue() ? "True" : "False"));
 }
 
-void persistent_config_write(MainWindow& window) {
+void save_form_settings(MainWindow& window) {
     copy_common(window);
     Config& config = window.config;
-    config.set(key::border_thickness, field_text(window.thickness));
-    config.set(key::picture_width, field_text(window.width));
-    config.set(key::randomize, window.randomize->GetValue());
-    config.set(key::overlay, window.overlay->GetValue());
-    save_program_settings(current_directory(), config);
+    config.set(key::border_thickness, field_text(window.form().thickness));
+    config.set(key::picture_width, field_text(window.form().width));
+    config.set(key::randomize, window.form().randomize->GetValue());
+    config.set(key::overlay, window.form().overlay->GetValue());
+    save_program_settings(program_folder(), config);
 }
 
-void updateGuiChild(const Config& config, wxCheckBox& showpics, wxCheckBox& showdir) {
+void show_run_check_boxes(const Config& config, wxCheckBox& showpics, wxCheckBox& showdir) {
     showpics.SetValue(config.flag(key::showpics));
     showdir.SetValue(config.flag(key::showdir));
 }

@@ -15,18 +15,18 @@ class MainWindow;
 void persistent_config_load(MainWindow& window);
 
 /// Fills the form, its two check boxes and the Preferences check items from the settings.
-void updateGuiMain(MainWindow& window);
+void show_settings_in_form(MainWindow& window);
 
 /// Copies the form into the settings at Start: the two sizes as whole numbers when they read as
 /// one (else the field's text), randomize and overlay as the texts "True" or "False", the
 /// Preferences items as booleans.
-void updateConfigFile(MainWindow& window);
+void copy_form_for_run(MainWindow& window);
 
 /// Copies the form into the settings as the settings file keeps them (the sizes as the fields'
 /// texts, every check mark as a boolean) and writes the settings file.
-void persistent_config_write(MainWindow& window);
+void save_form_settings(MainWindow& window);
 
 /// Sets a run window's two check boxes from the settings showpics and showdir.
-void updateGuiChild(const Config& config, wxCheckBox& showpics, wxCheckBox& showdir);
+void show_run_check_boxes(const Config& config, wxCheckBox& showpics, wxCheckBox& showdir);
 
 }  // namespace mosavo

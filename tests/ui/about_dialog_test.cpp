@@ -67,7 +67,7 @@ private:
 class AboutBox {
 public:
     explicit AboutBox(const std::string& folder) {
-        set_current_directory(folder);
+        set_program_folder(folder);
         dialog = new ShowAbout(nullptr, wxID_ANY, "", [this](const std::string& address) {
             opened.push_back(address);
             return true;

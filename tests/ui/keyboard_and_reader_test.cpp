@@ -13,7 +13,7 @@
 #include <wx/uiaction.h>
 
 #include "atk_support.h"
-#include "child_window_fixture.h"
+#include "progress_window_fixture.h"
 #include "ui/about_dialog.h"
 #include "ui/program_folder.h"
 
@@ -22,9 +22,9 @@ namespace {
 
 using testing::AccessibleDescription;
 using testing::AccessibleName;
-using testing::ChildWindowTest;
 using testing::Click;
 using testing::MainWindowTest;
+using testing::ProgressWindowTest;
 using testing::PumpUntil;
 
 wxStaticText* LabelOf(wxWindow* panel, const char* text) {
@@ -40,25 +40,25 @@ bool FocusReaches(wxWindow* window) {
 
 TEST_F(MainWindowTest, EveryControlOfTheFormHasAName) {
     MainWindow* window = Open();
-    wxWindow* panel = window->input->GetParent();
+    wxWindow* panel = window->form().input->GetParent();
     struct Case {
         wxWindow* control;
         const char* name;
         const char* label;  // the form's label tied to the control, if any
     };
     const Case cases[] = {
-        {window->input, "Input Directory:", "Input Directory: "},
-        {window->output, "Output Directory:", "Output Directory: "},
-        {window->filename, "Output Filename:", "Output Filename: "},
-        {window->color, "Border color:", "Border color: "},
-        {window->thickness, "Border thickness:", "Border thickness: "},
-        {window->width, "Picture width:", "Picture width: "},
-        {window->overlay, "Overlay filename?", "Overlay filename? "},
-        {window->randomize, "Randomize?", "Randomize? "},
-        {window->browse1, "Browse for the input directory", nullptr},
-        {window->browse2, "Browse for the output directory", nullptr},
-        {window->color_chooser, "Choose the border color", nullptr},
-        {window->startbutton, "Start", nullptr},
+        {window->form().input, "Input Directory:", "Input Directory: "},
+        {window->form().output, "Output Directory:", "Output Directory: "},
+        {window->form().filename, "Output Filename:", "Output Filename: "},
+        {window->form().color, "Border color:", "Border color: "},
+        {window->form().thickness, "Border thickness:", "Border thickness: "},
+        {window->form().width, "Picture width:", "Picture width: "},
+        {window->form().overlay, "Overlay filename?", "Overlay filename? "},
+        {window->form().randomize, "Randomize?", "Randomize? "},
+        {window->form().browse1, "Browse for the input directory", nullptr},
+        {window->form().browse2, "Browse for the output directory", nullptr},
+        {window->form().color_chooser, "Choose the border color", nullptr},
+        {window->form().startbutton, "Start", nullptr},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(AccessibleName(c.control), c.name);
@@ -72,7 +72,7 @@ TEST_F(MainWindowTest, EveryControlOfTheFormHasAName) {
                   testing::Accessible(c.control))
             << c.name;
     }
-    EXPECT_EQ(AccessibleDescription(window->overlay), "(print the filename on the pic?)");
+    EXPECT_EQ(AccessibleDescription(window->form().overlay), "(print the filename on the pic?)");
     // Whatever the form gains later: nothing that takes the focus goes without a name.
     for (wxWindow* control : panel->GetChildren()) {
         if (control->AcceptsFocusFromKeyboard()) {
@@ -84,12 +84,13 @@ TEST_F(MainWindowTest, EveryControlOfTheFormHasAName) {
 
 TEST_F(MainWindowTest, TabVisitsEachButtonRightAfterItsField) {
     MainWindow* window = Open();
-    window->input->SetFocus();
-    ASSERT_TRUE(FocusReaches(window->input));
+    window->form().input->SetFocus();
+    ASSERT_TRUE(FocusReaches(window->form().input));
     const std::vector<wxWindow*> order = {
-        window->browse1, window->output,        window->browse2,    window->filename,
-        window->color,   window->color_chooser, window->thickness,  window->width,
-        window->overlay, window->randomize,     window->startbutton};
+        window->form().browse1,   window->form().output,     window->form().browse2,
+        window->form().filename,  window->form().color,      window->form().color_chooser,
+        window->form().thickness, window->form().width,      window->form().overlay,
+        window->form().randomize, window->form().startbutton};
     wxUIActionSimulator user;
     for (wxWindow* next : order) {
         user.Char(WXK_TAB);
@@ -99,9 +100,9 @@ TEST_F(MainWindowTest, TabVisitsEachButtonRightAfterItsField) {
 
 TEST_F(MainWindowTest, ReturnInAFieldPressesStart) {
     MainWindow* window = Open();
-    window->input->ChangeValue("");
-    window->filename->SetFocus();
-    ASSERT_TRUE(FocusReaches(window->filename));
+    window->form().input->ChangeValue("");
+    window->form().filename->SetFocus();
+    ASSERT_TRUE(FocusReaches(window->form().filename));
     testing::SeenMessageBox box;
     wxTEST_DIALOG(
         {
@@ -115,8 +116,8 @@ TEST_F(MainWindowTest, ReturnInAFieldPressesStart) {
 
 TEST_F(MainWindowTest, CtrlQQuits) {
     MainWindow* window = Open();
-    window->input->SetFocus();
-    ASSERT_TRUE(FocusReaches(window->input));
+    window->form().input->SetFocus();
+    ASSERT_TRUE(FocusReaches(window->form().input));
     wxUIActionSimulator().Char('q', wxMOD_CONTROL);
     EXPECT_TRUE(PumpUntil([&] { return !exit_statuses.empty(); }, 2000));
     EXPECT_EQ(exit_statuses, std::vector<int>{1});
@@ -124,7 +125,7 @@ TEST_F(MainWindowTest, CtrlQQuits) {
 
 TEST_F(MainWindowTest, ClickingACheckBoxLabelTogglesTheBox) {
     MainWindow* window = Open();
-    wxWindow* panel = window->input->GetParent();
+    wxWindow* panel = window->form().input->GetParent();
     testing::Pump();
     wxUIActionSimulator user;
     auto click = [&](wxWindow* target) {
@@ -136,8 +137,8 @@ TEST_F(MainWindowTest, ClickingACheckBoxLabelTogglesTheBox) {
         const char* label;
         wxCheckBox* box;
     };
-    for (const Case& c :
-         {Case{"Overlay filename? ", window->overlay}, Case{"Randomize? ", window->randomize}}) {
+    for (const Case& c : {Case{"Overlay filename? ", window->form().overlay},
+                          Case{"Randomize? ", window->form().randomize}}) {
         const bool before = c.box->GetValue();
         click(LabelOf(panel, c.label));
         EXPECT_NE(c.box->GetValue(), before) << c.label;
@@ -146,14 +147,14 @@ TEST_F(MainWindowTest, ClickingACheckBoxLabelTogglesTheBox) {
     }
     // Other labels toggle nothing.
     click(LabelOf(panel, "Picture width: "));
-    EXPECT_FALSE(window->overlay->GetValue());
-    EXPECT_FALSE(window->randomize->GetValue());
+    EXPECT_FALSE(window->form().overlay->GetValue());
+    EXPECT_FALSE(window->form().randomize->GetValue());
 }
 
-TEST_F(ChildWindowTest, TheProgressWindowIsNamedAndItsLogReadOnly) {
+TEST_F(ProgressWindowTest, TheProgressWindowIsNamedAndItsLogReadOnly) {
     MainWindow* window = OpenReady();
     gate->close();
-    ChildWindow* child = Start(window);
+    ProgressWindow* child = Start(window);
     ASSERT_NE(child, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return gate->someone_waiting(); }));
     struct Case {
@@ -177,14 +178,14 @@ TEST_F(ChildWindowTest, TheProgressWindowIsNamedAndItsLogReadOnly) {
     EXPECT_NE(gtk_text_view_get_wrap_mode(GTK_TEXT_VIEW(child->message->GetConnectWidget())),
               GTK_WRAP_NONE);
     gate->release();
-    Click(window->startbutton);
+    Click(window->form().startbutton);
 }
 
 // An About box as Help > About builds it, shown without a modal loop so that the test can type.
 struct ShownAbout {
     ShownAbout() {
         // The logo lies beside this test program, where the build copies the artwork.
-        set_current_directory(std::filesystem::read_symlink("/proc/self/exe").parent_path());
+        set_program_folder(std::filesystem::read_symlink("/proc/self/exe").parent_path());
         dialog = new ShowAbout(nullptr, wxID_ANY, wxEmptyString, [](auto&) { return true; });
         dialog->SetReturnCode(wxID_NONE);
         dialog->Show();

@@ -13,10 +13,10 @@
 #include <wx/frame.h>
 
 #include "support/test_support.h"
-#include "ui/child_window.h"
 #include "ui/log_channel.h"
 #include "ui/main_window.h"
 #include "ui/program_folder.h"
+#include "ui/progress_window.h"
 #include "ui_test_support.h"
 
 namespace mosavo::testing {
@@ -60,8 +60,8 @@ protected:
         : home_env_("HOME", home.path()), config_env_("XDG_CONFIG_HOME", home / ".config") {
         std::filesystem::create_directory(desktop());
         std::filesystem::create_directory(pictures());
-        old_program_folder_ = current_directory();
-        set_current_directory(program.path());
+        old_program_folder_ = program_folder();
+        set_program_folder(program.path());
         TakeQueued();
     }
 
@@ -70,7 +70,7 @@ protected:
         PumpUntil([] { return wxTopLevelWindows.empty(); }, 2000);
         // Cancelled runs end at their next report; none may outlive the folders it works in.
         EXPECT_TRUE(PumpUntil([] { return runner::running() == 0; }, 10000));
-        set_current_directory(old_program_folder_);
+        set_program_folder(old_program_folder_);
         TakeQueued();
     }
 

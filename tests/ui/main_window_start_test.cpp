@@ -28,10 +28,10 @@ protected:
     std::string Refused(MainWindow* window) {
         const wxString status = window->GetStatusBar()->GetStatusText(0);
         testing::SeenMessageBox seen;
-        wxTEST_DIALOG(testing::Click(window->startbutton), testing::ExpectMessageBox(seen));
+        wxTEST_DIALOG(testing::Click(window->form().startbutton), testing::ExpectMessageBox(seen));
         EXPECT_EQ(seen.caption, "Whoops!");
         EXPECT_EQ(seen.icon, wxICON_EXCLAMATION);
-        EXPECT_EQ(window->startbutton->GetLabel(), "Start");
+        EXPECT_EQ(window->form().startbutton->GetLabel(), "Start");
         EXPECT_EQ(window->GetStatusBar()->GetStatusText(0), status);
         EXPECT_EQ(TakeQueued(), std::vector<std::string>{"@CLEAR@"});
         return seen.message;
@@ -39,10 +39,10 @@ protected:
 
     // Presses Start on a form that passes, then Cancel to be ready again.
     void Accepted(MainWindow* window) {
-        testing::Click(window->startbutton);
-        EXPECT_EQ(window->startbutton->GetLabel(), "Cancel");
-        testing::Click(window->startbutton);
-        EXPECT_EQ(window->startbutton->GetLabel(), "Start");
+        testing::Click(window->form().startbutton);
+        EXPECT_EQ(window->form().startbutton->GetLabel(), "Cancel");
+        testing::Click(window->form().startbutton);
+        EXPECT_EQ(window->form().startbutton->GetLabel(), "Start");
         TakeQueued();
     }
 };
@@ -80,18 +80,18 @@ TEST_F(StartTest, LastFailingCheckWins) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message + " for " + c.input + " | " + c.output + " | " + c.thickness +
                      " | " + c.width + " | " + c.color);
-        window->input->ChangeValue(c.input);
-        window->output->ChangeValue(c.output);
-        window->thickness->ChangeValue(c.thickness);
-        window->width->ChangeValue(c.width);
-        window->color->ChangeValue(c.color);
+        window->form().input->ChangeValue(c.input);
+        window->form().output->ChangeValue(c.output);
+        window->form().thickness->ChangeValue(c.thickness);
+        window->form().width->ChangeValue(c.width);
+        window->form().color->ChangeValue(c.color);
         EXPECT_EQ(Refused(window), c.message + "    ");
     }
-    window->thickness->ChangeValue("5");
-    window->width->ChangeValue("250");
-    window->color->ChangeValue("red");
+    window->form().thickness->ChangeValue("5");
+    window->form().width->ChangeValue("250");
+    window->form().color->ChangeValue("red");
     for (const char* name : {"../x", "..", "a/b"}) {
-        window->filename->ChangeValue(name);
+        window->form().filename->ChangeValue(name);
         EXPECT_EQ(Refused(window),
                   "Invalid output filename: use a name without \"/\" that is not \".\" or "
                   "\"..\"...    ")
@@ -127,13 +127,14 @@ TEST_F(StartTest, WholeNumbers) {
         std::string_view key;
         const char* message;
     };
-    for (const Field& f :
-         {Field{window->thickness, key::border_thickness, "Invalid value for border size...    "},
-          Field{window->width, key::picture_width, "Invalid value for picture width...    "}}) {
+    for (const Field& f : {Field{window->form().thickness, key::border_thickness,
+                                 "Invalid value for border size...    "},
+                           Field{window->form().width, key::picture_width,
+                                 "Invalid value for picture width...    "}}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(f.key) + " \"" + c.text + "\"");
             f.field->ChangeValue(wxString::FromUTF8(c.text));
-            if (c.number && f.field == window->width && *c.number < 2) {
+            if (c.number && f.field == window->form().width && *c.number < 2) {
                 // A whole number, but too narrow for a tile.
                 EXPECT_EQ(Refused(window),
                           "Invalid value for picture width: use at least 2...    ");
@@ -153,31 +154,31 @@ TEST_F(StartTest, WholeNumbers) {
 TEST_F(StartTest, MissingOutputFolderIsMadeEvenWhenAnotherCheckFails) {
     MainWindow* window = OpenReady();
     const std::string output = home / "sheets/2024/june";
-    window->input->ChangeValue(home / "missing");
-    window->output->ChangeValue(output);
+    window->form().input->ChangeValue(home / "missing");
+    window->form().output->ChangeValue(output);
     EXPECT_EQ(Refused(window), "Invalid input directory...    ");
     EXPECT_TRUE(std::filesystem::is_directory(output));
 
     const std::string another = home / "more/sheets";
-    window->input->ChangeValue(pictures());
-    window->output->ChangeValue(another);
+    window->form().input->ChangeValue(pictures());
+    window->form().output->ChangeValue(another);
     Accepted(window);
     EXPECT_TRUE(std::filesystem::is_directory(another));
 }
 
 TEST_F(StartTest, EmptyNameAndColourTakeDefaults) {
     MainWindow* window = OpenReady();
-    window->filename->ChangeValue("");
-    window->color->ChangeValue("");
-    window->randomize->SetValue(true);
-    window->prefs->Check(menu_id::subdirs, true);
-    testing::Click(window->startbutton);
+    window->form().filename->ChangeValue("");
+    window->form().color->ChangeValue("");
+    window->form().randomize->SetValue(true);
+    window->form().prefs->Check(menu_id::subdirs, true);
+    testing::Click(window->form().startbutton);
 
-    EXPECT_EQ(window->startbutton->GetLabel(), "Cancel");
+    EXPECT_EQ(window->form().startbutton->GetLabel(), "Cancel");
     EXPECT_EQ(window->GetStatusBar()->GetStatusText(0), "Press cancel to stop processing");
     // The defaults reach the settings only.
-    EXPECT_EQ(window->filename->GetValue(), "");
-    EXPECT_EQ(window->color->GetValue(), "");
+    EXPECT_EQ(window->form().filename->GetValue(), "");
+    EXPECT_EQ(window->form().color->GetValue(), "");
     const Config& config = window->config;
     EXPECT_EQ(*config.find(key::output_filename), SettingValue(std::string("mosavo")));
     EXPECT_EQ(*config.find(key::border_color), SettingValue(std::string("red")));
@@ -198,8 +199,8 @@ TEST_F(StartTest, EmptyNameAndColourTakeDefaults) {
 
 TEST_F(StartTest, OnlyOneDefaultLineWhenOnlyTheNameIsEmpty) {
     MainWindow* window = OpenReady();
-    window->filename->ChangeValue("");
-    testing::Click(window->startbutton);
+    window->form().filename->ChangeValue("");
+    testing::Click(window->form().startbutton);
     std::vector<std::string> queued = TakeQueued();
     ASSERT_EQ(queued.size(), 2u);
     EXPECT_EQ(queued[1].substr(12), "No output filename specified, using \"mosavo\". \n");
@@ -212,7 +213,7 @@ public:
     int opened = 0;
 
 protected:
-    wxFrame* open_child() override {
+    wxFrame* open_run_window() override {
         ++opened;
         return new wxFrame(this, wxID_ANY, "run");
     }
@@ -220,24 +221,24 @@ protected:
 
 TEST_F(StartTest, CancelClosesTheRunWindow) {
     auto* window = Open<WindowWithRuns>();
-    testing::Click(window->startbutton);
+    testing::Click(window->form().startbutton);
     ASSERT_EQ(window->opened, 1);
-    wxWeakRef<wxFrame> run = window->child;
+    wxWeakRef<wxFrame> run = window->run_window();
     ASSERT_TRUE(run);
     EXPECT_TRUE(run->IsShown());
 
-    testing::Click(window->startbutton);
-    EXPECT_EQ(window->startbutton->GetLabel(), "Start");
+    testing::Click(window->form().startbutton);
+    EXPECT_EQ(window->form().startbutton->GetLabel(), "Start");
     EXPECT_EQ(window->GetStatusBar()->GetStatusText(0), "");
     EXPECT_TRUE(testing::PumpUntil([&] { return !run; }));
 
     // A run window that went by itself leaves Cancel nothing to close.
-    testing::Click(window->startbutton);
-    ASSERT_TRUE(window->child);
-    window->child->Destroy();
-    EXPECT_TRUE(testing::PumpUntil([&] { return !window->child; }));
-    testing::Click(window->startbutton);
-    EXPECT_EQ(window->startbutton->GetLabel(), "Start");
+    testing::Click(window->form().startbutton);
+    ASSERT_TRUE(window->run_window());
+    window->run_window()->Destroy();
+    EXPECT_TRUE(testing::PumpUntil([&] { return !window->run_window(); }));
+    testing::Click(window->form().startbutton);
+    EXPECT_EQ(window->form().startbutton->GetLabel(), "Start");
     EXPECT_EQ(window->opened, 2);
 }
 

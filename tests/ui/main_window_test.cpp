@@ -34,19 +34,19 @@ std::string Text(const wxTextCtrl* field) {
 TEST_F(MainWindowTest, FirstStartShowsTheDefaults) {
     MainWindow* window = Open();
     EXPECT_EQ(window->GetTitle(), "Mosavo! v.79");
-    EXPECT_EQ(Text(window->input), pictures());
-    EXPECT_EQ(Text(window->output), desktop());
-    EXPECT_EQ(Text(window->filename), "mosavo");
-    EXPECT_EQ(Text(window->color), "red");
-    EXPECT_EQ(Text(window->thickness), "5");
-    EXPECT_EQ(Text(window->width), "250");
-    EXPECT_FALSE(window->overlay->GetValue());
-    EXPECT_FALSE(window->randomize->GetValue());
-    EXPECT_FALSE(window->prefs->IsChecked(menu_id::subdirs));
-    EXPECT_FALSE(window->prefs->IsChecked(menu_id::include_odd_proportions));
-    EXPECT_TRUE(window->prefs->IsChecked(menu_id::write_document_maps));
-    EXPECT_EQ(window->startbutton->GetLabel(), "Start");
-    EXPECT_EQ(window->statusbar->GetFieldsCount(), 1);
+    EXPECT_EQ(Text(window->form().input), pictures());
+    EXPECT_EQ(Text(window->form().output), desktop());
+    EXPECT_EQ(Text(window->form().filename), "mosavo");
+    EXPECT_EQ(Text(window->form().color), "red");
+    EXPECT_EQ(Text(window->form().thickness), "5");
+    EXPECT_EQ(Text(window->form().width), "250");
+    EXPECT_FALSE(window->form().overlay->GetValue());
+    EXPECT_FALSE(window->form().randomize->GetValue());
+    EXPECT_FALSE(window->form().prefs->IsChecked(menu_id::subdirs));
+    EXPECT_FALSE(window->form().prefs->IsChecked(menu_id::include_odd_proportions));
+    EXPECT_TRUE(window->form().prefs->IsChecked(menu_id::write_document_maps));
+    EXPECT_EQ(window->form().startbutton->GetLabel(), "Start");
+    EXPECT_EQ(window->form().statusbar->GetFieldsCount(), 1);
 }
 
 TEST_F(MainWindowTest, MenusHaveTheirFixedIds) {
@@ -56,7 +56,7 @@ TEST_F(MainWindowTest, MenusHaveTheirFixedIds) {
     EXPECT_EQ(bar->GetMenuLabel(0), "&File");
     EXPECT_EQ(bar->GetMenuLabel(1), "&Preferences");
     EXPECT_EQ(bar->GetMenuLabel(2), "&Help");
-    EXPECT_EQ(bar->GetMenu(1), window->prefs);
+    EXPECT_EQ(bar->GetMenu(1), window->form().prefs);
     struct Item {
         int menu;
         int id;
@@ -90,7 +90,7 @@ TEST_F(MainWindowTest, LabelsLineUpAndFieldsGrowWithTheWindow) {
     MainWindow* window = Open();
     testing::Pump();
     std::vector<wxStaticText*> labels;
-    for (wxWindow* control : window->input->GetParent()->GetChildren())
+    for (wxWindow* control : window->form().input->GetParent()->GetChildren())
         if (auto* label = dynamic_cast<wxStaticText*>(control);
             label && label->GetLabel().EndsWith(" "))
             labels.push_back(label);
@@ -99,21 +99,21 @@ TEST_F(MainWindowTest, LabelsLineUpAndFieldsGrowWithTheWindow) {
         EXPECT_EQ(label->GetRect().GetRight(), labels[0]->GetRect().GetRight())
             << label->GetLabel();
     }
-    for (wxWindow* field :
-         {window->output, window->filename, window->color, window->thickness, window->width}) {
-        EXPECT_EQ(field->GetPosition().x, window->input->GetPosition().x);
+    for (wxWindow* field : {window->form().output, window->form().filename, window->form().color,
+                            window->form().thickness, window->form().width}) {
+        EXPECT_EQ(field->GetPosition().x, window->form().input->GetPosition().x);
     }
-    EXPECT_EQ(window->thickness->GetSize().x, 50);
-    EXPECT_EQ(window->filename->GetSize().y, window->input->GetSize().y);
+    EXPECT_EQ(window->form().thickness->GetSize().x, 50);
+    EXPECT_EQ(window->form().filename->GetSize().y, window->form().input->GetSize().y);
 
-    const int field_width = window->input->GetSize().x;
+    const int field_width = window->form().input->GetSize().x;
     window->SetSize(window->GetSize() + wxSize(120, 0));
     testing::Pump();
-    EXPECT_EQ(window->input->GetSize().x, field_width + 120);
-    EXPECT_EQ(window->color->GetSize().x, field_width + 120);
-    EXPECT_EQ(window->thickness->GetSize().x, 50);
-    wxRect start = window->startbutton->GetRect();
-    int panel_width = window->startbutton->GetParent()->GetClientSize().x;
+    EXPECT_EQ(window->form().input->GetSize().x, field_width + 120);
+    EXPECT_EQ(window->form().color->GetSize().x, field_width + 120);
+    EXPECT_EQ(window->form().thickness->GetSize().x, 50);
+    wxRect start = window->form().startbutton->GetRect();
+    int panel_width = window->form().startbutton->GetParent()->GetClientSize().x;
     EXPECT_NEAR(start.x + start.width / 2, panel_width / 2, 1);
 }
 
@@ -128,16 +128,16 @@ TEST_F(MainWindowTest, FormShowsTheSettingsFile) {
     ASSERT_TRUE(save_settings(settings_file(), saved));
 
     MainWindow* window = Open();
-    EXPECT_EQ(Text(window->width), " 300 ");
-    EXPECT_EQ(Text(window->thickness), "5");  // not in the file: the default
-    EXPECT_EQ(Text(window->output), desktop());
-    EXPECT_TRUE(window->randomize->GetValue());
-    EXPECT_FALSE(window->overlay->GetValue());
-    EXPECT_TRUE(window->prefs->IsChecked(menu_id::subdirs));
-    EXPECT_FALSE(window->prefs->IsChecked(menu_id::write_document_maps));
+    EXPECT_EQ(Text(window->form().width), " 300 ");
+    EXPECT_EQ(Text(window->form().thickness), "5");  // not in the file: the default
+    EXPECT_EQ(Text(window->form().output), desktop());
+    EXPECT_TRUE(window->form().randomize->GetValue());
+    EXPECT_FALSE(window->form().overlay->GetValue());
+    EXPECT_TRUE(window->form().prefs->IsChecked(menu_id::subdirs));
+    EXPECT_FALSE(window->form().prefs->IsChecked(menu_id::write_document_maps));
 
     // Closing keeps what the user did not touch byte for byte, the foreign key included.
-    window->overlay->SetValue(true);
+    window->form().overlay->SetValue(true);
     window->Close();
     std::optional<Config> written = read_settings_file(settings_file());
     ASSERT_TRUE(written);
@@ -151,8 +151,8 @@ TEST_F(MainWindowTest, FormShowsTheSettingsFile) {
 TEST_F(MainWindowTest, UnreadableSettingsFileLeavesTheDefaults) {
     testing::write_file(settings_file(), "(dp0\r\nS'picture_width'\r\np1\r\nS'300'");
     MainWindow* window = Open();
-    EXPECT_EQ(Text(window->width), "250");
-    EXPECT_EQ(Text(window->filename), "mosavo");
+    EXPECT_EQ(Text(window->form().width), "250");
+    EXPECT_EQ(Text(window->form().filename), "mosavo");
 }
 
 TEST_F(MainWindowTest, QuitWritesTheSettingsAndEndsWithStatusOne) {
@@ -167,10 +167,10 @@ TEST_F(MainWindowTest, QuitWritesTheSettingsAndEndsWithStatusOne) {
 
 TEST_F(MainWindowTest, CloseStoresTheFormAsTheFileKeepsIt) {
     MainWindow* window = Open();
-    window->width->ChangeValue("abc");
-    window->thickness->ChangeValue(" 7 ");
-    window->randomize->SetValue(true);
-    window->prefs->Check(menu_id::include_odd_proportions, true);
+    window->form().width->ChangeValue("abc");
+    window->form().thickness->ChangeValue(" 7 ");
+    window->form().randomize->SetValue(true);
+    window->form().prefs->Check(menu_id::include_odd_proportions, true);
     window->Close();
 
     EXPECT_EQ(exit_statuses, std::vector<int>{1});
@@ -254,8 +254,9 @@ TEST_F(MainWindowTest, FolderChoosersStartFromTheFoldersInTheirFields) {
         bool new_folder_button;
     };
     const Case cases[] = {
-        {window->browse1, window->input, pictures(), "Choose a folder with your images...", false},
-        {window->browse2, window->output, desktop(),
+        {window->form().browse1, window->form().input, pictures(),
+         "Choose a folder with your images...", false},
+        {window->form().browse2, window->form().output, desktop(),
          "Choose a folder that will hold the output files...", true},
     };
     for (const Case& c : cases) {
@@ -321,14 +322,15 @@ TEST_F(MainWindowTest, ColourChooserFillsTheField) {
          {Case{wxColour(255, 128, 0), "(255, 128, 0)"}, Case{wxColour(0, 0, 0), "(0, 0, 0)"},
           Case{wxColour(7, 70, 255), "(7, 70, 255)"}}) {
         bool full = false;
-        wxTEST_DIALOG(testing::Click(window->color_chooser), ExpectColourChooser(full, c.colour));
+        wxTEST_DIALOG(testing::Click(window->form().color_chooser),
+                      ExpectColourChooser(full, c.colour));
         EXPECT_TRUE(full);
-        EXPECT_EQ(Text(window->color), c.text);
+        EXPECT_EQ(Text(window->form().color), c.text);
     }
     bool full = false;
-    wxTEST_DIALOG(testing::Click(window->color_chooser),
+    wxTEST_DIALOG(testing::Click(window->form().color_chooser),
                   ExpectColourChooser(full, wxColour(1, 2, 3), wxID_CANCEL));
-    EXPECT_EQ(Text(window->color), "(7, 70, 255)");
+    EXPECT_EQ(Text(window->form().color), "(7, 70, 255)");
 }
 
 TEST_F(MainWindowTest, ColourChooserStartsAtTheFieldsColour) {
@@ -341,10 +343,10 @@ TEST_F(MainWindowTest, ColourChooserStartsAtTheFieldsColour) {
     for (const Case& c :
          {Case{"(7, 70, 255)", wxColour(7, 70, 255)}, Case{"red", wxColour(255, 0, 0)},
           Case{"mauve", chooser_default}, Case{"", chooser_default}}) {
-        window->color->ChangeValue(c.field);
+        window->form().color->ChangeValue(c.field);
         bool full = false;
         wxColour start;
-        wxTEST_DIALOG(testing::Click(window->color_chooser),
+        wxTEST_DIALOG(testing::Click(window->form().color_chooser),
                       ExpectColourChooser(full, wxColour(1, 2, 3), wxID_CANCEL, &start));
         EXPECT_EQ(start, c.start) << c.field;
     }

@@ -10,15 +10,15 @@ namespace {
 
 TEST(ProgramFolder, FromTheFirstArgument) {
     std::string cwd = std::filesystem::current_path().string();
-    set_current_directory_from("/opt/mosavo/bin/mosavo");
-    EXPECT_EQ(current_directory(), "/opt/mosavo/bin");
-    set_current_directory_from("tools/../bin/mosavo");
-    EXPECT_EQ(current_directory(), cwd + "/bin");
-    set_current_directory_from("./mosavo");
-    EXPECT_EQ(current_directory(), cwd);
+    set_program_folder_from("/opt/mosavo/bin/mosavo");
+    EXPECT_EQ(program_folder(), "/opt/mosavo/bin");
+    set_program_folder_from("tools/../bin/mosavo");
+    EXPECT_EQ(program_folder(), cwd + "/bin");
+    set_program_folder_from("./mosavo");
+    EXPECT_EQ(program_folder(), cwd);
     // No folder part: where this very program lives.
-    set_current_directory_from("mosavo");
-    EXPECT_EQ(current_directory(),
+    set_program_folder_from("mosavo");
+    EXPECT_EQ(program_folder(),
               std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
 }
 

@@ -9,14 +9,14 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
-#include "child_window_fixture.h"
+#include "progress_window_fixture.h"
 
 namespace mosavo {
 namespace {
 
-using testing::ChildWindowTest;
 using testing::Click;
 using testing::MainWindowTest;
+using testing::ProgressWindowTest;
 using testing::Pump;
 using testing::PumpUntil;
 
@@ -50,20 +50,20 @@ TEST_F(MainWindowTest, FormFitsAtAnyScale) {
     EXPECT_GE(window->GetMinSize().y, 310);
     window->SetSize(window->GetMinSize());
     Pump();
-    ExpectNothingCutOrCovered(window->input->GetParent());
+    ExpectNothingCutOrCovered(window->form().input->GetParent());
 
     // A short field has room for four digits in the desktop's font.
-    for (wxTextCtrl* field : {window->thickness, window->width}) {
+    for (wxTextCtrl* field : {window->form().thickness, window->form().width}) {
         GdkRectangle text_area;
         gtk_entry_get_text_area(GTK_ENTRY(field->GetConnectWidget()), &text_area);
         EXPECT_GE(text_area.width, field->GetTextExtent("0000").x);
     }
 }
 
-TEST_F(ChildWindowTest, ProgressWindowFitsAtAnyScale) {
+TEST_F(ProgressWindowTest, ProgressWindowFitsAtAnyScale) {
     MainWindow* window = OpenReady();
     gate->close();
-    ChildWindow* child = Start(window);
+    ProgressWindow* child = Start(window);
     ASSERT_NE(child, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return gate->someone_waiting(); }));
     Pump();
@@ -79,7 +79,7 @@ TEST_F(ChildWindowTest, ProgressWindowFitsAtAnyScale) {
     ExpectNothingCutOrCovered(child->message->GetParent());
     EXPECT_GE(child->message->GetSize().y, 3 * child->message->GetCharHeight());
     gate->release();
-    Click(window->startbutton);
+    Click(window->form().startbutton);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "ui/child_window.h"
+#include "ui/progress_window.h"
 
 #include <filesystem>
 #include <memory>
@@ -8,23 +8,23 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
-#include "child_window_fixture.h"
+#include "progress_window_fixture.h"
 #include "ui/progress_reporter.h"
 
 namespace mosavo {
 namespace {
 
-using testing::ChildWindowTest;
 using testing::Click;
 using testing::ExpectMessageBox;
 using testing::Gate;
+using testing::ProgressWindowTest;
 using testing::PumpUntil;
 using testing::SeenMessageBox;
 using testing::WhileBoxIsUp;
 
-TEST_F(ChildWindowTest, ARunFromStartToTheDoneBox) {
+TEST_F(ProgressWindowTest, ARunFromStartToTheDoneBox) {
     MainWindow* window = OpenReady();
-    ChildWindow* child = Start(window);
+    ProgressWindow* child = Start(window);
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->GetTitle(), "Building Mosavos...");
     EXPECT_EQ(child->GetStatusBar()->GetFieldsCount(), 2);
@@ -46,7 +46,7 @@ TEST_F(ChildWindowTest, ARunFromStartToTheDoneBox) {
     EXPECT_NE(log_when_done.find("Processing a.jpg (1 of 3) \n"), std::string::npos);
     EXPECT_NE(log_when_done.find("Debug info: decode, cannot identify image file \n"),
               std::string::npos);
-    EXPECT_EQ(window->startbutton->GetLabel(), "Start");
+    EXPECT_EQ(window->form().startbutton->GetLabel(), "Start");
     EXPECT_EQ(window->GetStatusBar()->GetStatusText(0), "");
     EXPECT_EQ(opened_folders, std::vector<std::string>{out()});
     EXPECT_TRUE(std::filesystem::exists(out() + "/mosavo1.jpg"));
@@ -54,9 +54,9 @@ TEST_F(ChildWindowTest, ARunFromStartToTheDoneBox) {
               "Row 1:\r\n" + pictures() + "/a.jpg\r\n" + pictures() + "/b.jpg");
 }
 
-TEST_F(ChildWindowTest, TheDoneBoxShowsTheExactMessage) {
+TEST_F(ProgressWindowTest, TheDoneBoxShowsTheExactMessage) {
     MainWindow* window = OpenReady();
-    ChildWindow* child = Start(window);
+    ProgressWindow* child = Start(window);
     wxWeakRef<wxFrame> alive = child;
     SeenMessageBox box;
     wxTEST_DIALOG(PumpUntil([&] { return !alive; }), ExpectMessageBox(box));
@@ -69,7 +69,7 @@ TEST_F(ChildWindowTest, TheDoneBoxShowsTheExactMessage) {
     EXPECT_EQ(box.icon, wxICON_INFORMATION);
 }
 
-TEST_F(ChildWindowTest, EachWayOfEndingStoresTheBoxesOrNot) {
+TEST_F(ProgressWindowTest, EachWayOfEndingStoresTheBoxesOrNot) {
     enum class Way { done_box, cancel_button, close_box, main_cancel };
     struct Case {
         Way way;
@@ -84,7 +84,7 @@ TEST_F(ChildWindowTest, EachWayOfEndingStoresTheBoxesOrNot) {
         window->config.set(key::showpics, false);
         window->config.set(key::showdir, true);
         if (c.way != Way::done_box) gate->close();
-        ChildWindow* child = Start(window);
+        ProgressWindow* child = Start(window);
         wxWeakRef<wxFrame> alive = child;
         // The user changes both boxes during the run.
         child->showpics->SetValue(true);
@@ -96,12 +96,12 @@ TEST_F(ChildWindowTest, EachWayOfEndingStoresTheBoxesOrNot) {
             ASSERT_TRUE(PumpUntil([&] { return gate->someone_waiting(); }));
             if (c.way == Way::cancel_button) Click(child->cancel);
             if (c.way == Way::close_box) child->Close();
-            if (c.way == Way::main_cancel) Click(window->startbutton);
+            if (c.way == Way::main_cancel) Click(window->form().startbutton);
             gate->release();
             ASSERT_TRUE(PumpUntil([&] { return !alive && runner::running() == 0; }));
             testing::Pump(50);  // a Done box now would be an unexpected dialog
         }
-        EXPECT_EQ(window->startbutton->GetLabel(), "Start");
+        EXPECT_EQ(window->form().startbutton->GetLabel(), "Start");
         EXPECT_EQ(window->GetStatusBar()->GetStatusText(0), "");
         EXPECT_EQ(window->config.flag(key::showpics), c.stores) << int(c.way);
         EXPECT_EQ(window->config.flag(key::showdir), !c.stores) << int(c.way);
@@ -115,29 +115,29 @@ TEST_F(ChildWindowTest, EachWayOfEndingStoresTheBoxesOrNot) {
     EXPECT_EQ(testing::UnexpectedDialogs(), 0);
 }
 
-TEST_F(ChildWindowTest, ClosingTheWindowWhileTheDoneBoxIsUp) {
+TEST_F(ProgressWindowTest, ClosingTheWindowWhileTheDoneBoxIsUp) {
     MainWindow* window = OpenReady();
     window->config.set(key::showpics, false);
-    ChildWindow* child = Start(window);
+    ProgressWindow* child = Start(window);
     wxWeakRef<wxFrame> alive = child;
     child->showpics->SetValue(true);
     wxWindow* box_parent = child;
     // The window goes while the box is up, and is deleted soon after: the box lets go of it.
     wxTEST_DIALOG(PumpUntil([&] { return !alive; }),
-                  WhileBoxIsUp([&] { Click(window->startbutton); }, &box_parent));
+                  WhileBoxIsUp([&] { Click(window->form().startbutton); }, &box_parent));
     EXPECT_EQ(box_parent, nullptr);
     EXPECT_TRUE(opened_folders.empty()) << "nothing is opened after the window has gone";
     EXPECT_FALSE(window->config.flag(key::showpics)) << "nothing is stored either";
-    EXPECT_EQ(window->startbutton->GetLabel(), "Start");
+    EXPECT_EQ(window->form().startbutton->GetLabel(), "Start");
 }
 
-TEST_F(ChildWindowTest, StartRightAfterCancelKeepsTheOldRunOut) {
+TEST_F(ProgressWindowTest, StartRightAfterCancelKeepsTheOldRunOut) {
     MainWindow* window = OpenReady();
     gate->close();
     wxWeakRef<wxFrame> first = Start(window);
     ASSERT_TRUE(PumpUntil([&] { return gate->someone_waiting(); }));
-    Click(window->startbutton);  // Cancel
-    ChildWindow* second = Start(window);
+    Click(window->form().startbutton);  // Cancel
+    ProgressWindow* second = Start(window);
     ASSERT_NE(second, nullptr);
     wxWeakRef<wxFrame> alive = second;
     SeenMessageBox box;
@@ -162,14 +162,14 @@ TEST_F(ChildWindowTest, StartRightAfterCancelKeepsTheOldRunOut) {
     EXPECT_EQ(page_status, "Starting page 1");
 }
 
-TEST_F(ChildWindowTest, ClosingReleasesAWorkerWaitingToShowItsTile) {
+TEST_F(ProgressWindowTest, ClosingReleasesAWorkerWaitingToShowItsTile) {
     MainWindow* window = OpenReady();
     Start(window);
     // Without the GUI thread running, the worker soon waits for its first tile to be shown.
     auto handing_over = [&] { return !std::filesystem::is_empty(scratch.path()); };
     for (int i = 0; i < 5000 && !handing_over(); ++i) wxMilliSleep(1);
     ASSERT_TRUE(handing_over());
-    Click(window->startbutton);  // Cancel destroys the window at once
+    Click(window->form().startbutton);  // Cancel destroys the window at once
     // The worker ends without the GUI thread's help, and its tile file goes with it.
     for (int i = 0; i < 5000 && runner::running() > 0; ++i) wxMilliSleep(1);
     EXPECT_EQ(runner::running(), 0);
@@ -177,10 +177,10 @@ TEST_F(ChildWindowTest, ClosingReleasesAWorkerWaitingToShowItsTile) {
     EXPECT_FALSE(std::filesystem::exists(out() + "/mosavo1.jpg"));
 }
 
-TEST_F(ChildWindowTest, PagesOpenOnlyWhileTheBoxIsTicked) {
+TEST_F(ProgressWindowTest, PagesOpenOnlyWhileTheBoxIsTicked) {
     MainWindow* window = OpenReady();
-    window->width->ChangeValue("1700");  // every tile fills a page of its own
-    window->thickness->ChangeValue("0");
+    window->form().width->ChangeValue("1700");  // every tile fills a page of its own
+    window->form().thickness->ChangeValue("0");
     window->config.set(key::showpics, true);
     testing::make_jpeg(pictures() + "/d.jpg", 400, 300);
     auto opens = std::make_shared<Gate>();
@@ -191,7 +191,7 @@ TEST_F(ChildWindowTest, PagesOpenOnlyWhileTheBoxIsTicked) {
         opens->pass();
         return std::string();
     };
-    ChildWindow* child = Start(window);
+    ProgressWindow* child = Start(window);
     wxWeakRef<wxFrame> alive = child;
     ASSERT_TRUE(child->showpics->GetValue());
     ASSERT_TRUE(PumpUntil([&] { return opens->someone_waiting(); }));
@@ -220,7 +220,7 @@ TEST(ProgressReporter, APageThatCannotBeOpenedIsToldOnStandardOutput) {
               "whoops, couldn't launch file\nno viewer here\nwhoops, couldn't launch file\n");
 }
 
-TEST_F(ChildWindowTest, PictureAreaShowsTilesUnscaled) {
+TEST_F(ProgressWindowTest, PictureAreaShowsTilesUnscaled) {
     struct Case {
         std::int64_t width;
         wxSize area;
@@ -230,8 +230,8 @@ TEST_F(ChildWindowTest, PictureAreaShowsTilesUnscaled) {
     for (const Case& c : cases) EXPECT_EQ(picture_area_size(c.width), c.area) << c.width;
 
     MainWindow* window = OpenReady();
-    window->width->ChangeValue("1000");
-    ChildWindow* child = Start(window);
+    window->form().width->ChangeValue("1000");
+    ProgressWindow* child = Start(window);
     wxWeakRef<wxFrame> alive = child;
     wxSize bitmap;
     wxTEST_DIALOG(PumpUntil([&] { return !alive; }), WhileBoxIsUp([&] {

@@ -63,9 +63,9 @@ private:
     wxWindow** parent_after_;
 };
 
-class ChildWindowTest : public MainWindowTest {
+class ProgressWindowTest : public MainWindowTest {
 protected:
-    ChildWindowTest() {
+    ProgressWindowTest() {
         make_jpeg(pictures() + "/a.jpg", 400, 300);
         make_jpeg(pictures() + "/b.jpg", 300, 400);
         write_file(pictures() + "/c.jpg", "not a picture");
@@ -75,8 +75,8 @@ protected:
     // take no time except the two-second one, which waits at `gate`.
     MainWindow* OpenReady() {
         MainWindow* window = Open();
-        window->input->ChangeValue(pictures());
-        window->output->ChangeValue(out());
+        window->form().input->ChangeValue(pictures());
+        window->form().output->ChangeValue(out());
         window->run_environment.clock = [] { return 100.0; };
         window->run_environment.pause = [gate = gate](double seconds) {
             if (seconds == 2) gate->pass();
@@ -84,9 +84,9 @@ protected:
         return window;
     }
 
-    ChildWindow* Start(MainWindow* window) {
-        Click(window->startbutton);
-        return dynamic_cast<ChildWindow*>(window->child.get());
+    ProgressWindow* Start(MainWindow* window) {
+        Click(window->form().startbutton);
+        return dynamic_cast<ProgressWindow*>(window->run_window());
     }
 
     std::string out() const { return home / "sheets"; }

@@ -26,11 +26,11 @@ class ProgressReporter;
 /// The window of one run: its log newest first, page and row progress, the tile placed last,
 /// two check boxes and "Cancel". Building it starts the run on a worker thread of its own;
 /// destroying it, on any path, cancels the run at once.
-class ChildWindow : public wxMiniFrame {
+class ProgressWindow : public wxMiniFrame {
 public:
     /// Builds the window for the settings of `parent` and starts the run.
-    explicit ChildWindow(MainWindow& parent);
-    ~ChildWindow() override;
+    explicit ProgressWindow(MainWindow& parent);
+    ~ProgressWindow() override;
 
     /// Cancels the run at once, then has the window deleted.
     bool Destroy() override;

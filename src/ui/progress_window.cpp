@@ -1,4 +1,4 @@
-#include "ui/child_window.h"
+#include "ui/progress_window.h"
 
 #include <atomic>
 #include <cstdio>
@@ -44,15 +44,15 @@ wxSize picture_area_size(std::int64_t picture_width) {
     return {width, std::max(height, 1)};
 }
 
-ChildWindow::ChildWindow(MainWindow& parent)
+ProgressWindow::ProgressWindow(MainWindow& parent)
     : wxMiniFrame(&parent, wxID_ANY, "Building Mosavos...", wxDefaultPosition, wxSize(500, 500),
                   wxDEFAULT_FRAME_STYLE),
       snapshot(run_settings_from(parent.config)),
       main_window_(parent),
       reporter_(std::make_shared<ProgressReporter>(this)) {
     auto* panel = new wxPanel(this);
-    Bind(wxEVT_IDLE, &ChildWindow::OnIdle, this);
-    Bind(wxEVT_CLOSE_WINDOW, &ChildWindow::OnClose, this);
+    Bind(wxEVT_IDLE, &ProgressWindow::OnIdle, this);
+    Bind(wxEVT_CLOSE_WINDOW, &ProgressWindow::OnClose, this);
 
     showpics = new wxCheckBox(panel, wxID_ANY, "Open mosavos automatically as they're created?");
     showdir = new wxCheckBox(panel, wxID_ANY, "Open output directory when done?");
@@ -64,8 +64,8 @@ ChildWindow::ChildWindow(MainWindow& parent)
     message = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                              wxTE_MULTILINE | wxTE_READONLY);
     cancel = new wxButton(panel, wxID_ANY, "Cancel");
-    cancel->Bind(wxEVT_BUTTON, &ChildWindow::OnCancel, this);
-    showpics->Bind(wxEVT_CHECKBOX, &ChildWindow::OnShowPics, this);
+    cancel->Bind(wxEVT_BUTTON, &ProgressWindow::OnCancel, this);
+    showpics->Bind(wxEVT_CHECKBOX, &ProgressWindow::OnShowPics, this);
 
     // A vertical sizer aligns its items only across, so the items take their horizontal
     // alignment alone.
@@ -96,30 +96,30 @@ ChildWindow::ChildWindow(MainWindow& parent)
     fit_to_screen();
 
     // The boxes hold their stored states before the run can read them.
-    updateGuiChild(parent.config, *showpics, *showdir);
+    show_run_check_boxes(parent.config, *showpics, *showdir);
     reporter_->set_opens_pages(showpics->GetValue());
     ++runs_working;
     runner::start(std::make_shared<runner>(snapshot, reporter_, parent.run_environment));
 }
 
-ChildWindow::~ChildWindow() {
+ProgressWindow::~ProgressWindow() {
     let_go_of_done_box();
     reporter_->window_gone();
 }
 
-bool ChildWindow::Destroy() {
+bool ProgressWindow::Destroy() {
     let_go_of_done_box();
     reporter_->window_gone();
     return wxMiniFrame::Destroy();
 }
 
-void ChildWindow::let_go_of_done_box() {
+void ProgressWindow::let_go_of_done_box() {
     // The box would otherwise keep a link to this window after it is deleted.
     if (done_box_) done_box_->SetParent(nullptr);
     done_box_ = nullptr;
 }
 
-void ChildWindow::fit_to_screen() {
+void ProgressWindow::fit_to_screen() {
     SetMinSize(wxSize(400, 400));
     // Room for a screenful of log lines: fitted around its contents, the window would otherwise
     // leave the log a sliver between the tile and "Cancel".
@@ -139,39 +139,38 @@ void ChildWindow::fit_to_screen() {
     SetSize(wanted);
 }
 
-void ChildWindow::OnIdle(wxIdleEvent&) {
+void ProgressWindow::OnIdle(wxIdleEvent&) {
     if (!reporter_->cancelled()) drain_log(*message);
 }
 
-void ChildWindow::OnClose(wxCloseEvent&) {
+void ProgressWindow::OnClose(wxCloseEvent&) {
     close_run();
 }
 
-void ChildWindow::OnCancel(wxCommandEvent&) {
+void ProgressWindow::OnCancel(wxCommandEvent&) {
     close_run();
 }
 
-void ChildWindow::OnShowPics(wxCommandEvent&) {
+void ProgressWindow::OnShowPics(wxCommandEvent&) {
     reporter_->set_opens_pages(showpics->GetValue());
 }
 
-void ChildWindow::close_run() {
-    main_window_.SetStatusText(wxEmptyString, 0);
+void ProgressWindow::close_run() {
     store_check_boxes();
-    main_window_.startbutton->SetLabel("Start");
+    main_window_.run_ended();
     Destroy();
 }
 
-void ChildWindow::store_check_boxes() {
+void ProgressWindow::store_check_boxes() {
     main_window_.config.set(key::showpics, showpics->GetValue());
     main_window_.config.set(key::showdir, showdir->GetValue());
 }
 
-void ChildWindow::show_page_status(const std::string& text) {
+void ProgressWindow::show_page_status(const std::string& text) {
     SetStatusText(to_wx(text), 1);
 }
 
-std::string ChildWindow::show_tile(const std::string& path) {
+std::string ProgressWindow::show_tile(const std::string& path) {
     wxImage image;
     bool loaded;
     {
@@ -189,9 +188,9 @@ std::string ChildWindow::show_tile(const std::string& path) {
     return {};
 }
 
-void ChildWindow::finish_run(const std::shared_ptr<ProgressReporter>& reporter,
-                             const std::string& text) {
-    ChildWindow* window = reporter->window();
+void ProgressWindow::finish_run(const std::shared_ptr<ProgressReporter>& reporter,
+                                const std::string& text) {
+    ProgressWindow* window = reporter->window();
     if (!window) return;
     drain_log(*window->message);
     {
@@ -199,7 +198,7 @@ void ChildWindow::finish_run(const std::shared_ptr<ProgressReporter>& reporter,
         wxMessageDialog done(window, to_wx(text), "Done!", wxICON_INFORMATION);
         window->done_box_ = &done;
         done.ShowModal();
-        if (ChildWindow* still_there = reporter->window()) still_there->done_box_ = nullptr;
+        if (ProgressWindow* still_there = reporter->window()) still_there->done_box_ = nullptr;
     }
     // The window may have been closed while the box was up, and even deleted: ask anew.
     window = reporter->window();
@@ -212,9 +211,8 @@ void ChildWindow::finish_run(const std::shared_ptr<ProgressReporter>& reporter,
                     window->snapshot.output_directory.c_str());
         std::fflush(stdout);
     }
-    main_window.startbutton->SetLabel("Start");
-    main_window.SetStatusText(wxEmptyString, 0);
     window->store_check_boxes();
+    main_window.run_ended();
     window->Destroy();
 }
 
