@@ -9,6 +9,8 @@
 #include <system_error>
 #include <utility>
 
+#include "sheets/unique_fd.h"
+
 namespace mosavo {
 
 namespace {
@@ -18,27 +20,6 @@ namespace fs = std::filesystem;
 [[noreturn]] void fail(const std::string& what, int error) {
     throw std::system_error(error, std::generic_category(), what);
 }
-
-// Closes the descriptor on every path out of a function; close errors are checked where they
-// matter by calling finish() instead.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    int finish() {
-        int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-private:
-    int fd_;
-};
 
 void write_all(int fd, std::string_view bytes, const fs::path& path) {
     std::size_t done = 0;
@@ -122,7 +103,7 @@ void replace_file(const fs::path& path, std::string_view bytes) {
     bool through_link = false;
     fs::path target = resolve_link(path, through_link);
     fs::path temporary;
-    FileDescriptor file(create_temporary(target, temporary));
+    UniqueFd file(create_temporary(target, temporary));
     if (file.get() < 0) {
         int error = errno;
         // Never fall back to writing the old file where it stands: a write that fails half-way
@@ -136,7 +117,7 @@ void replace_file(const fs::path& path, std::string_view bytes) {
             fail("setting the permissions of " + temporary.string(), errno);
         write_all(file.get(), bytes, temporary);
         if (::fsync(file.get()) != 0) fail("writing " + temporary.string(), errno);
-        if (file.finish() != 0) fail("writing " + temporary.string(), errno);
+        if (file.close() != 0) fail("writing " + temporary.string(), errno);
         // What the link led to may have been swapped meanwhile; only a regular file is replaced.
         struct stat now {};
         if (through_link && ::lstat(target.c_str(), &now) == 0 && !S_ISREG(now.st_mode))

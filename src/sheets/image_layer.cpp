@@ -14,6 +14,7 @@
 
 #include "sheets/decode_memory.h"
 #include "sheets/picture_error.h"
+#include "sheets/unique_fd.h"
 
 namespace mosavo {
 
@@ -138,20 +139,6 @@ std::uint64_t whole_picture_decode_bytes(const vips::VImage& header) {
     return std::uint64_t(header.width()) * std::uint64_t(header.height()) *
            std::uint64_t(header.bands()) * 2;
 }
-
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle() {
-        if (fd_ >= 0) close(fd_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Opens a picture for reading without ever blocking: a FIFO or device named like a photo must
 // not hang the run.
@@ -278,7 +265,7 @@ void init_image_library() {
 LoadedPicture load_tile(const std::string& path, std::int64_t picture_width, double cell_height,
                         bool include_odd_proportions) {
     init_image_library();
-    FileHandle file(open_picture(path));
+    UniqueFd file(open_picture(path));
     return with_own_error_text(FailureKind::decode, "", [&] {
         return decode_tile(file.get(), picture_width, cell_height, include_odd_proportions);
     });
@@ -287,7 +274,7 @@ LoadedPicture load_tile(const std::string& path, std::int64_t picture_width, dou
 std::optional<PictureMetadata> read_header_metadata(const std::string& path) {
     init_image_library();
     try {
-        FileHandle file(open_picture(path));
+        UniqueFd file(open_picture(path));
         vips::VSource source = vips::VSource::new_from_descriptor(file.get());
         vips::VImage header = vips::VImage::new_from_source(
             source, "", vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));

@@ -18,6 +18,13 @@ namespace mosavo {
 
 namespace {
 
+// The desktop program's pauses, which give a person time to read the first lines of the log:
+// before the measured time, after the count of pictures, and after "Starting...". Headless runs
+// pass a pause that returns at once.
+constexpr double kPauseBeforeRun = 0.5;
+constexpr double kPauseAfterCount = 2;
+constexpr double kPauseAfterStarting = 1;
+
 // A run that cannot make a single page ends before it writes anything, visibly.
 void refuse_run(ReportChannel& channel, const std::string& line, const std::string& finish) {
     channel.write_error(line);
@@ -120,7 +127,7 @@ bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironme
     std::optional<Rgb> color = check_settings(settings, channel);
     if (!color) return false;
 
-    environment.pause(0.5);
+    environment.pause(kPauseBeforeRun);
     double start_time = environment.clock();
 
     std::optional<std::vector<std::string>> pic_listing = list_stage(settings, channel);
@@ -129,10 +136,10 @@ bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironme
     channel.write("There are " + std::to_string(total_pictures) +
                   " pics to be mosavoed. Or is it mosavat?");
 
-    environment.pause(2);
+    environment.pause(kPauseAfterCount);
     channel.write_blank_line();
     channel.write("Starting...");
-    environment.pause(1);
+    environment.pause(kPauseAfterStarting);
 
     if (settings.randomize) environment.shuffle(*pic_listing);
 

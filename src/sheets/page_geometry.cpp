@@ -10,6 +10,12 @@ namespace {
 // A page file can be no larger than a JPEG allows, and no smaller than one pixel.
 constexpr std::int64_t kLargestPageSide = 65500;
 
+// After rows 3, 5, 7, ... of a page the next row starts one pixel higher: the pages keep this
+// rhythm of rows, which decides how many rows fit.
+bool lifts_next_row(int finished_row) {
+    return finished_row % 2 == 1 && finished_row != 1;
+}
+
 std::int64_t whole_part(double value) {
     double clamped = std::clamp(std::trunc(value), -1e15, 1e15);
     return static_cast<std::int64_t>(clamped);
@@ -45,8 +51,7 @@ void PageGeometry::wrap_row() {
     // Summed in the order the row height is defined, (y + H) + 2B: in floating point another
     // order can differ in the last bit and decide whether one more row fits.
     y_ = y_ + height_ + 2 * border_;
-    // Odd rows after the first start the next row a pixel higher.
-    if (row_counter_ % 2 == 1 && row_counter_ != 1) y_ -= 1;
+    if (lifts_next_row(row_counter_)) y_ -= 1;
     ++row_counter_;
 }
 

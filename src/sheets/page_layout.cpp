@@ -12,6 +12,7 @@
 #include "sheets/picture_error.h"
 #include "sheets/shown_name.h"
 #include "sheets/staged_file.h"
+#include "sheets/unique_fd.h"
 
 namespace mosavo {
 
@@ -23,31 +24,28 @@ class HandOverFile {
 public:
     explicit HandOverFile(const std::string& folder) {
         path_ = (folder.empty() ? std::string("/tmp") : folder) + "/mosavo-tile-XXXXXX.jpg";
-        fd_ = mkostemps(path_.data(), 4, O_CLOEXEC);
-        if (fd_ < 0)
+        fd_ = UniqueFd(mkostemps(path_.data(), 4, O_CLOEXEC));
+        if (!fd_.is_open())
             throw PictureError(FailureKind::write, "cannot make the tile file in " + folder + ": " +
                                                        std::strerror(errno));
     }
     ~HandOverFile() {
-        if (fd_ >= 0) close(fd_);
         unlink(path_.c_str());  // nothing to do if it is gone already
     }
     HandOverFile(const HandOverFile&) = delete;
     HandOverFile& operator=(const HandOverFile&) = delete;
 
-    int fd() const { return fd_; }
+    int fd() const { return fd_.get(); }
     const std::string& path() const { return path_; }
     void finish_writing() {
-        int result = close(fd_);
-        fd_ = -1;
-        if (result != 0)
+        if (fd_.close() != 0)
             throw PictureError(FailureKind::write,
                                "cannot write " + path_ + ": " + std::strerror(errno));
     }
 
 private:
     std::string path_;
-    int fd_ = -1;
+    UniqueFd fd_;
 };
 
 // Fills a canvas with one colour.

@@ -29,20 +29,19 @@ std::string temporary_name_for(const std::string& final_path, unsigned number) {
 
 StagedFile::StagedFile(std::string final_path) : final_path_(std::move(final_path)) {
     std::random_device entropy;
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    for (int attempt = 0; attempt < 100 && !fd_.is_open(); ++attempt) {
         temporary_path_ = temporary_name_for(final_path_, entropy());
         // The umask applies to 0666 as it would to a file written in place.
-        fd_ = ::open(temporary_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ < 0 && errno != EEXIST) fail(errno);
+        fd_ = UniqueFd(
+            ::open(temporary_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!fd_.is_open() && errno != EEXIST) fail(errno);
     }
-    if (fd_ < 0) fail(EEXIST);
+    if (!fd_.is_open()) fail(EEXIST);
 }
 
 StagedFile::~StagedFile() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        ::unlink(temporary_path_.c_str());
-    }
+    // Still open: never committed, so the temporary file goes.
+    if (fd_.is_open()) ::unlink(temporary_path_.c_str());
 }
 
 void StagedFile::fail(int error) const {
@@ -52,7 +51,7 @@ void StagedFile::fail(int error) const {
 
 void StagedFile::write(std::string_view bytes) {
     while (!bytes.empty()) {
-        ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        ssize_t written = ::write(fd_.get(), bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) fail(written < 0 ? errno : EIO);
         bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -61,10 +60,8 @@ void StagedFile::write(std::string_view bytes) {
 
 void StagedFile::commit() {
     // A full disk often shows only here, when the file system finally allocates the blocks.
-    if (::fsync(fd_) != 0) fail(errno);
-    int result = ::close(fd_);
-    fd_ = -1;
-    if (result != 0 || ::rename(temporary_path_.c_str(), final_path_.c_str()) != 0) {
+    if (::fsync(fd_.get()) != 0) fail(errno);
+    if (fd_.close() != 0 || ::rename(temporary_path_.c_str(), final_path_.c_str()) != 0) {
         int error = errno;
         ::unlink(temporary_path_.c_str());
         fail(error);

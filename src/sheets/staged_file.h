@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "sheets/unique_fd.h"
+
 namespace mosavo {
 
 /// An output file that appears under its name only once it is complete. It is written under a
@@ -19,7 +21,7 @@ public:
     StagedFile& operator=(const StagedFile&) = delete;
 
     /// The temporary file, open for writing.
-    int fd() const { return fd_; }
+    int fd() const { return fd_.get(); }
     const std::string& final_path() const { return final_path_; }
 
     /// Writes all of `bytes` at the current position.
@@ -32,7 +34,7 @@ private:
 
     std::string final_path_;
     std::string temporary_path_;
-    int fd_ = -1;
+    UniqueFd fd_;
 };
 
 }  // namespace mosavo

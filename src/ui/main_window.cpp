@@ -205,9 +205,6 @@ void MainWindow::build_menus() {
     SetMenuBar(bar);
 
     Bind(wxEVT_MENU, &MainWindow::OnQuit, this, menu_id::quit);
-    Bind(wxEVT_MENU, &MainWindow::OnPrefsSubdirs, this, menu_id::subdirs);
-    Bind(wxEVT_MENU, &MainWindow::OnPrefsOddProportions, this, menu_id::include_odd_proportions);
-    Bind(wxEVT_MENU, &MainWindow::OnPrefsDocumentMaps, this, menu_id::write_document_maps);
     Bind(wxEVT_MENU, &MainWindow::OnAbout, this, menu_id::about);
 }
 

@@ -105,12 +105,6 @@ public:
     void OnQuit(wxCommandEvent& event);
     /// The window closes: saves the settings and ends the process with status 1.
     void OnClose(wxCloseEvent& event);
-    /// Preferences > Include subdirectories: the check mark is read at Start and at close.
-    void OnPrefsSubdirs(wxCommandEvent& event);
-    /// Preferences > Include odd-sized pics: the check mark is read at Start and at close.
-    void OnPrefsOddProportions(wxCommandEvent& event);
-    /// Preferences > Create text files: the check mark is read at Start and at close.
-    void OnPrefsDocumentMaps(wxCommandEvent& event);
 
 protected:
     /// Opens the window of a run that Start accepted, with this window as its parent, and gives

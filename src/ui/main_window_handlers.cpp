@@ -85,9 +85,4 @@ void MainWindow::OnClose(wxCloseEvent&) {
         end_now(1);
 }
 
-// The check marks are read when Start is pressed and when the window closes.
-void MainWindow::OnPrefsSubdirs(wxCommandEvent&) {}
-void MainWindow::OnPrefsOddProportions(wxCommandEvent&) {}
-void MainWindow::OnPrefsDocumentMaps(wxCommandEvent&) {}
-
 }  // namespace mosavo
