@@ -22,9 +22,10 @@ struct Entry {
 };
 
 // Entries in byte order of their names, so the order is the same on every run and every
-// machine. Kinds are asked relative to the open folder, so that they hold however long the
-// path to it is.
-bool read_entries(const std::string& folder, std::vector<Entry>& entries, std::string& error) {
+// machine. For a walk, kinds are asked relative to the open folder, so that they hold however
+// long the path to it is; otherwise every entry counts, files and folders alike.
+bool read_entries(const std::string& folder, bool walking, std::vector<Entry>& entries,
+                  std::string& error) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) {
         error = std::strerror(errno);
@@ -35,6 +36,10 @@ bool read_entries(const std::string& folder, std::vector<Entry>& entries, std::s
         dirent* entry = readdir(dir);
         if (!entry) break;
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        if (!walking) {
+            entries.push_back({entry->d_name, false});
+            continue;
+        }
         struct stat link_info {};
         struct stat info {};
         bool is_link = fstatat(dirfd(dir), entry->d_name, &link_info, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -54,28 +59,6 @@ bool read_entries(const std::string& folder, std::vector<Entry>& entries, std::s
     return true;
 }
 
-// Names in byte order; every entry counts, files and folders alike.
-bool read_names(const std::string& folder, std::vector<std::string>& names, std::string& error) {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) {
-        error = std::strerror(errno);
-        return false;
-    }
-    errno = 0;
-    while (dirent* entry = readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.emplace_back(entry->d_name);
-    }
-    int read_error = errno;
-    closedir(dir);
-    if (read_error != 0) {
-        error = std::strerror(read_error);
-        return false;
-    }
-    std::sort(names.begin(), names.end());
-    return true;
-}
-
 std::string join(const std::string& folder, const std::string& name) {
     return folder == "/" ? folder + name : folder + "/" + name;
 }
@@ -89,7 +72,7 @@ void walk(const std::string& top, Listing& listing, std::vector<std::string>& fi
         pending.pop_back();
         std::vector<Entry> entries;
         std::string error;
-        if (!read_entries(folder, entries, error)) {
+        if (!read_entries(folder, true, entries, error)) {
             if (folder == top)
                 listing.error = error;
             else
@@ -163,9 +146,9 @@ Listing list_pictures(const std::string& folder, bool subdirs, const OwnOutput& 
     if (subdirs) {
         walk(top, listing, paths);
     } else {
-        std::vector<std::string> names;
-        if (!read_names(top, names, listing.error)) return listing;
-        for (const std::string& name : names) paths.push_back(join(top, name));
+        std::vector<Entry> entries;
+        if (!read_entries(top, false, entries, listing.error)) return listing;
+        for (const Entry& entry : entries) paths.push_back(join(top, entry.name));
     }
     OwnOutputTest own(own_output);
     for (std::string& path : paths) {
