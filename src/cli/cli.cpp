@@ -3,8 +3,8 @@
 #include <getopt.h>
 
 #include <charconv>
-#include <limits>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>

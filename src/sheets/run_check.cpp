@@ -88,18 +88,16 @@ std::vector<SettingsProblem> settings_problems(const RunSettings& settings) {
     std::string template_problem;
     parse_caption_template(settings.caption_template, template_problem);
     if (!template_problem.empty())
-        problems.push_back({Setting::caption_template, "Invalid caption: " + template_problem +
-                                                           "; use " + known_placeholders() +
-                                                           "..."});
+        problems.push_back(
+            {Setting::caption_template,
+             "Invalid caption: " + template_problem + "; use " + known_placeholders() + "..."});
     if (!settings.caption_color.empty() && !parse_border_color(settings.caption_color))
         problems.push_back({Setting::caption_color, "Invalid caption color..."});
     if (settings.caption_size != 0 && !(settings.caption_size >= kSmallestCaptionSize &&
                                         settings.caption_size <= kLargestCaptionSize))
-        problems.push_back({Setting::caption_size, "Invalid caption size: use " +
-                                                       shortest_number(kSmallestCaptionSize) +
-                                                       " to " +
-                                                       shortest_number(kLargestCaptionSize) +
-                                                       " points..."});
+        problems.push_back({Setting::caption_size,
+                            "Invalid caption size: use " + shortest_number(kSmallestCaptionSize) +
+                                " to " + shortest_number(kLargestCaptionSize) + " points..."});
     return problems;
 }
 
@@ -107,7 +105,8 @@ CaptionOptions caption_options(const RunSettings& settings) {
     CaptionOptions options;
     std::string ignored;
     options.text = parse_caption_template(settings.caption_template, ignored);
-    if (std::optional<Rgb> color = parse_border_color(settings.caption_color)) options.color = *color;
+    if (std::optional<Rgb> color = parse_border_color(settings.caption_color))
+        options.color = *color;
     options.points = settings.caption_size;
     options.position = settings.caption_position;
     options.band = settings.caption_band;

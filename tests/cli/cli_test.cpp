@@ -192,8 +192,8 @@ TEST(Cli, ACaptionTemplateTurnsCaptionsOnAndReadsEachPhotographsTags) {
     const Rgb grey{128, 128, 128};
     make_jpeg(input / "a.jpg", 400, 300, grey, grey);
     make_jpeg(input / "b.jpg", 400, 300, grey, grey);
-    const std::string tags = "exiftool -q -overwrite_original -ExposureTime=0.004 -FNumber=8 " +
-                             (input / "a.jpg");
+    const std::string tags =
+        "exiftool -q -overwrite_original -ExposureTime=0.004 -FNumber=8 " + (input / "a.jpg");
     ASSERT_EQ(std::system(tags.c_str()), 0);
     Result result = run_cli({"-q", "-w", "200", "--caption", "{exposure}", "--caption-color",
                              "yellow", "--caption-position", "top", input.path(), output.path()});
