@@ -219,7 +219,7 @@ namespace {
 constexpr long long kSmallestShrunkSize = 17;
 
 // The band lets a fraction of the photograph show through.
-constexpr unsigned kBandCoverage = 160;
+constexpr unsigned kBandCoverage = 192;
 
 // The font size that the options ask for, in pixels.
 long long chosen_size(const CaptionOptions& options, long long picture_width) {

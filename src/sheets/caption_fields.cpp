@@ -23,7 +23,9 @@ std::string two_digits(int value) {
 std::string relative_path(const std::string& path, const std::string& input_folder) {
     namespace fs = std::filesystem;
     std::error_code ignored;
-    const fs::path folder = fs::absolute(input_folder, ignored).lexically_normal();
+    // The run lists the folder as an absolute, normal path without a trailing "/".
+    std::string folder = fs::absolute(input_folder, ignored).lexically_normal().string();
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     const fs::path relative = fs::path(path).lexically_relative(folder);
     if (input_folder.empty() || relative.empty() || *relative.begin() == "..")
         return file_name_of(path);

@@ -101,7 +101,7 @@ TEST_F(CaptionLook, TemplatesSayWhatThePhotographTells) {
     for (const Case& c : cases) {
         CaptionPainter painter(fonts(), [&] {
             CaptionOptions o = options(c.text);
-            o.input_folder = dir.path();
+            o.input_folder = dir.path() + "/";
             return o;
         }());
         for (const auto& [path, metadata, expected] :
