@@ -260,9 +260,12 @@ CaptionPlan CaptionPainter::plan(const CaptionSubject& subject, long long pictur
     face.prepare(fonts_);
     long long size = chosen_size(options_, picture_width);
     face.set_size(size);
-    const std::vector<std::string> texts = options_.text.expand([&](const std::string& name) {
+    std::vector<std::string> texts = options_.text.expand([&](const std::string& name) {
         return caption_field(name, subject, options_.input_folder);
     });
+    // A caption with nothing to say gets no band either.
+    if (std::all_of(texts.begin(), texts.end(), [](const std::string& t) { return t.empty(); }))
+        texts.clear();
     const auto count = static_cast<long long>(texts.size());
     const auto tile_height = static_cast<long long>(std::floor(cell_height));
 

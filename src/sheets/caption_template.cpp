@@ -47,14 +47,14 @@ std::string expand_line(const TextTemplate::Line& line,
             }
             continue;
         }
-        bool filled_after = false;
         if (i > last_field) {
             if (!values[last_field].empty()) text += line[i].text;
             continue;
         }
-        // The field right after this piece decides, together with a filled field before it.
-        filled_after = i + 1 < line.size() && !values[i + 1].empty();
-        if (filled_after && (filled_before || i < first_field)) text += line[i].text;
+        // Literal pieces alternate with fields, so the piece after this one is the field it
+        // leads to; between fields it also needs a filled field before it.
+        const bool leads_to_filled = !values[i + 1].empty();
+        if (leads_to_filled && (filled_before || i < first_field)) text += line[i].text;
     }
     return text;
 }

@@ -213,6 +213,15 @@ TEST_F(CaptionLook, ColourSizeAndBand) {
     Raster light = before;
     CaptionPainter(fonts(), look).draw(light, "DSC_1.jpg", 250, kCell);
     EXPECT_GT(light.at(0, 186)[0], 192);
+
+    // Nothing to say: no band either.
+    for (const char* text : {"", "{lens}"}) {
+        CaptionOptions silent = options(text);
+        silent.band = true;
+        Raster untouched = before;
+        CaptionPainter(fonts(), silent).draw(untouched, "DSC_1.jpg", 250, kCell);
+        EXPECT_EQ(untouched.pixels, before.pixels) << text;
+    }
 }
 
 TEST_F(CaptionLook, EachFitOnANameFarTooLongForTheTile) {
