@@ -2,7 +2,9 @@
 
 #include <getopt.h>
 
+#include <charconv>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -41,10 +43,32 @@ constexpr const char* kUsage =
     "  -h, --help          show this help\n"
     "      --version       show the version\n"
     "\n"
+    "caption options:\n"
+    "      --caption TEMPLATE  what each tile says (turns captions on); placeholders:\n"
+    "                      {caption} (the file name as --overlay shows it, the default),\n"
+    "                      {name}, {stem}, {relpath}, {n}, {date}, {time}, {camera}, {lens},\n"
+    "                      {exposure}, {size}; {{ and }} for braces, \\n for a second line.\n"
+    "                      The text around a field the photograph lacks is left out.\n"
+    "      --caption-color COLOR  as --color (default: red)\n"
+    "      --caption-size PT      font size in points (default: a tenth of the width)\n"
+    "      --caption-position bottom|bottom-left|top|top-left  (default: bottom)\n"
+    "      --caption-band         a translucent band behind the text\n"
+    "      --caption-fit cut|shrink|ellipsis  for a line wider than the tile (default: cut)\n"
+    "\n"
     "Exit status: 0 when the run finished (photographs that failed are in the log),\n"
     "1 when it could not finish, 2 for a usage error or a setting that does not check out.\n";
 
 enum LongOnly { kOverlay = 256, kRandomize, kIncludeOdd, kNoMaps, kVersion };
+
+// The caption options, apart from the others.
+enum CaptionOption {
+    kCaption = 512,
+    kCaptionColor,
+    kCaptionSize,
+    kCaptionPosition,
+    kCaptionBand,
+    kCaptionFit
+};
 
 struct Arguments {
     RunSettings settings;
@@ -56,6 +80,9 @@ struct Arguments {
     bool help = false;
     bool version = false;
     std::vector<std::string> positional;
+    std::string caption_size_text;
+    std::string caption_position_text;
+    std::string caption_fit_text;
 };
 
 // "--width=x" names the option "--width".
@@ -79,6 +106,12 @@ std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
         {"quiet", no_argument, nullptr, 'q'},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, kVersion},
+        {"caption", required_argument, nullptr, kCaption},
+        {"caption-color", required_argument, nullptr, kCaptionColor},
+        {"caption-size", required_argument, nullptr, kCaptionSize},
+        {"caption-position", required_argument, nullptr, kCaptionPosition},
+        {"caption-band", no_argument, nullptr, kCaptionBand},
+        {"caption-fit", required_argument, nullptr, kCaptionFit},
         {nullptr, 0, nullptr, 0},
     };
     RunSettings& settings = arguments.settings;
@@ -126,6 +159,25 @@ std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
             case kVersion:
                 arguments.version = true;
                 break;
+            case kCaption:
+                settings.caption_template = optarg;
+                settings.overlay = true;
+                break;
+            case kCaptionColor:
+                settings.caption_color = optarg;
+                break;
+            case kCaptionSize:
+                arguments.caption_size_text = optarg;
+                break;
+            case kCaptionPosition:
+                arguments.caption_position_text = optarg;
+                break;
+            case kCaptionBand:
+                settings.caption_band = true;
+                break;
+            case kCaptionFit:
+                arguments.caption_fit_text = optarg;
+                break;
             case ':':
                 return "option " + option_name(argv[optind - 1]) + " needs a value";
             default:
@@ -141,6 +193,34 @@ std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
     settings.input_directory = arguments.positional[0];
     settings.output_directory = arguments.positional[1];
     return std::nullopt;
+}
+
+// Reads the caption options' words and number into the settings; the settings' own check
+// tells what is wrong with the template, the colour and the size.
+void check_caption(Arguments& arguments, std::vector<std::string>& failures) {
+    RunSettings& settings = arguments.settings;
+    if (!arguments.caption_size_text.empty()) {
+        // Anything but a plain decimal number gets the size's own complaint, as NaN.
+        const std::string& text = arguments.caption_size_text;
+        double points = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), points,
+                                            std::chars_format::fixed);
+        bool number = error == std::errc() && end == text.data() + text.size();
+        settings.caption_size = number ? points : std::numeric_limits<double>::quiet_NaN();
+    }
+    if (!arguments.caption_position_text.empty()) {
+        if (auto position = parse_caption_position(arguments.caption_position_text))
+            settings.caption_position = *position;
+        else
+            failures.emplace_back(
+                "Invalid caption position: use bottom, bottom-left, top or top-left...");
+    }
+    if (!arguments.caption_fit_text.empty()) {
+        if (auto fit = parse_caption_fit(arguments.caption_fit_text))
+            settings.caption_fit = *fit;
+        else
+            failures.emplace_back("Invalid caption fit: use cut, shrink or ellipsis...");
+    }
 }
 
 // The desktop program's Start checks, with its texts; every failing check is told.
@@ -164,6 +244,7 @@ std::vector<std::string> check(Arguments& arguments) {
         settings.picture_width = *width;
     else
         failures.emplace_back("Invalid value for picture width...");
+    check_caption(arguments, failures);
     // The settings that would keep every photograph off the page; the numbers only once both
     // read as numbers.
     bool numbers_read = failures.size() == before_numbers;

@@ -12,6 +12,7 @@
 
 #include "sheets/caption_detail.h"
 #include "sheets/picture_error.h"
+#include "sheets/text_fit.h"
 
 namespace mosavo {
 namespace {
@@ -64,7 +65,8 @@ struct CaptionPainter::Face {
     bool tried = false;
     std::string failure;  // why no font could be loaded, once tried
     FT_UInt size = 0;
-    std::unordered_map<FT_UInt, Glyph> glyphs;
+    std::unordered_map<FT_UInt, std::unordered_map<FT_UInt, Glyph>> glyphs_by_size;
+    std::unordered_map<FT_UInt, Glyph>* glyphs = nullptr;
 
     Face() = default;
     Face(const Face&) = delete;
@@ -120,22 +122,13 @@ struct CaptionPainter::Face {
 
     // The font is loaded on first use and a failure kept, so that every caption of a run
     // without a usable font fails alike without touching the disk again.
-    void prepare(const CaptionFonts& fonts, long long picture_width) {
+    void prepare(const CaptionFonts& fonts) {
         if (!tried) load(fonts);
         if (!failure.empty()) throw PictureError(FailureKind::font, failure);
-        set_size(picture_width);
     }
 
-    void set_size(long long picture_width) {
-        if (picture_width < 10) {
-            throw PictureError(FailureKind::value,
-                               "Picture width " + std::to_string(picture_width) +
-                                   " is too small for a caption: its font size would "
-                                   "be 0 pixels");
-        }
-        const long long wanted = picture_width / 10;
+    void set_size(long long wanted) {
         if (static_cast<unsigned long long>(wanted) == size) return;
-        glyphs.clear();
         size = 0;
         const FT_Error error = wanted > 0xFFFF
                                    ? FT_Err_Invalid_Pixel_Size
@@ -146,11 +139,13 @@ struct CaptionPainter::Face {
                                                        freetype_error_text(error));
         }
         size = static_cast<FT_UInt>(wanted);
+        // Each size keeps its own glyphs: a run that shrinks some captions goes back and forth.
+        glyphs = &glyphs_by_size[size];
     }
 
     const Glyph& glyph(FT_UInt index) {
-        if (auto it = glyphs.find(index); it != glyphs.end()) return it->second;
-        Glyph& glyph = glyphs[index];
+        if (auto it = glyphs->find(index); it != glyphs->end()) return it->second;
+        Glyph& glyph = (*glyphs)[index];
         // Outlines only: embedded bitmaps would come in other pixel formats and sizes.
         FT_Error error = FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP);
         if (error != 0) return glyph;  // drawn as nothing and taking no room
@@ -178,7 +173,7 @@ struct CaptionPainter::Face {
     // The measured box: from the pen's start (or the first ink left of it) to the pen's end (or
     // the last ink right of it), and from the face's ascender down to its descender, each rounded
     // outward to whole pixels. The baseline and every descender thus lie inside it.
-    Layout lay_out(const std::string& text) {
+    Layout lay_out(std::string_view text) {
         Layout layout;
         const FT_Size_Metrics& metrics = face->size->metrics;
         layout.ascent = (metrics.ascender + 63) >> 6;
@@ -214,42 +209,153 @@ struct CaptionPainter::Face {
     }
 };
 
-CaptionPainter::CaptionPainter(CaptionFonts fonts)
-    : fonts_(std::move(fonts)), face_(std::make_unique<Face>()) {}
+CaptionPainter::CaptionPainter(CaptionFonts fonts, CaptionOptions options)
+    : fonts_(std::move(fonts)), options_(std::move(options)), face_(std::make_unique<Face>()) {}
 CaptionPainter::~CaptionPainter() = default;
 
 namespace {
 
-// The text's layout at the painter's size and where its box sits on the tile: centred on
-// floor(W / 2), and its top on the row floor(H - th), so that the box ends exactly on the tile's
-// last row, floor(H) - 1, and no descender is cut.
-CaptionBox box_of(const Layout& layout, long long picture_width, double cell_height) {
-    CaptionBox box;
-    box.width = layout.width;
-    box.height = layout.height;
-    box.x = picture_width / 2 - layout.width / 2;
-    box.y = static_cast<long long>(std::floor(cell_height - static_cast<double>(layout.height)));
-    return box;
+// Shrinking stops here, 4 pt on the printed page: smaller text is hard to read on a proof.
+constexpr long long kSmallestShrunkSize = 17;
+
+// The band lets a fraction of the photograph show through.
+constexpr unsigned kBandCoverage = 192;
+
+// The font size that the options ask for, in pixels.
+long long chosen_size(const CaptionOptions& options, long long picture_width) {
+    if (options.points > 0) return std::max(1LL, caption_pixels_of_points(options.points));
+    if (picture_width < 10) {
+        throw PictureError(FailureKind::value,
+                           "Picture width " + std::to_string(picture_width) +
+                               " is too small for a caption: its font size would be 0 pixels");
+    }
+    return picture_width / 10;
+}
+
+double linear_light(std::uint8_t channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+// Black or white, whichever stands out more from the text by the contrast of their relative
+// luminances: red, yellow and white get a dark band, blue, purple and black a light one.
+Rgb band_color_for(Rgb text) {
+    const double luminance = 0.2126 * linear_light(text.red) + 0.7152 * linear_light(text.green) +
+                             0.0722 * linear_light(text.blue);
+    const double against_black = (luminance + 0.05) / 0.05;
+    const double against_white = 1.05 / (luminance + 0.05);
+    return against_black >= against_white ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
+}
+
+// Room the fit modes and the left positions keep free at the tile's sides.
+long long side_margin(long long size) {
+    return size / 5;
 }
 
 }  // namespace
 
-CaptionBox CaptionPainter::place(const std::string& path, long long picture_width,
+CaptionPlan CaptionPainter::plan(const CaptionSubject& subject, long long picture_width,
                                  double cell_height) {
     Face& face = *face_;
-    face.prepare(fonts_, picture_width);
-    return box_of(face.lay_out(caption_text(path)), picture_width, cell_height);
+    face.prepare(fonts_);
+    long long size = chosen_size(options_, picture_width);
+    face.set_size(size);
+    std::vector<std::string> texts = options_.text.expand([&](const std::string& name) {
+        return caption_field(name, subject, options_.input_folder);
+    });
+    // A caption with nothing to say gets no band either.
+    if (std::all_of(texts.begin(), texts.end(), [](const std::string& t) { return t.empty(); }))
+        texts.clear();
+    const auto count = static_cast<long long>(texts.size());
+    const auto tile_height = static_cast<long long>(std::floor(cell_height));
+
+    // Every line lies on the tile: a size too large for the lines to stack within its height is
+    // brought down until they do.
+    while (count > 0 && size > 1 && count * face.lay_out("").height > tile_height) {
+        const long long height = count * face.lay_out("").height;
+        size = std::max(1LL, std::min(size - 1, size * tile_height / height));
+        face.set_size(size);
+    }
+
+    auto room = [&] { return picture_width - 2 * side_margin(size); };
+    auto widest = [&] {
+        long long width = 0;
+        for (const std::string& text : texts) width = std::max(width, face.lay_out(text).width);
+        return width;
+    };
+    if (options_.fit == CaptionFit::shrink && widest() > room()) {
+        const long long smallest = std::min(size, kSmallestShrunkSize);
+        long long smaller = std::max(smallest, size * room() / std::max(1LL, widest()));
+        face.set_size(smaller);
+        while (smaller > smallest && widest() > room()) face.set_size(--smaller);
+        size = smaller;
+    }
+
+    CaptionPlan plan;
+    plan.pixel_size = size;
+    const bool left = options_.position == CaptionPosition::bottom_left ||
+                      options_.position == CaptionPosition::top_left;
+    const bool top =
+        options_.position == CaptionPosition::top || options_.position == CaptionPosition::top_left;
+    for (long long k = 0; k < count; ++k) {
+        std::string text = texts[k];
+        if (options_.fit == CaptionFit::ellipsis) {
+            text = shorten_in_middle(text, room(),
+                                     [&](const std::string& t) { return face.lay_out(t).width; });
+        }
+        const Layout layout = face.lay_out(text);
+        CaptionBox box;
+        box.width = layout.width;
+        box.height = layout.height;
+        box.x = left ? side_margin(size) : picture_width / 2 - layout.width / 2;
+        // Along the bottom, the last line's box ends exactly on the tile's last row, floor(H) - 1,
+        // so that no descender is cut.
+        box.y = top ? k * layout.height
+                    : static_cast<long long>(std::floor(
+                          cell_height - static_cast<double>((count - k) * layout.height)));
+        plan.lines.push_back({std::move(text), box});
+    }
+    if (!plan.lines.empty()) {
+        plan.band_top = std::max(0LL, plan.lines.front().box.y);
+        plan.band_bottom =
+            std::min(tile_height, plan.lines.back().box.y + plan.lines.back().box.height);
+    }
+    return plan;
 }
 
-void CaptionPainter::draw(Raster& tile, const std::string& path, long long picture_width,
-                          double cell_height) {
-    if (tile.bands < 3) throw PictureError(FailureKind::value, "A caption needs a colour tile");
-    Face& face = *face_;
-    face.prepare(fonts_, picture_width);
-    const Layout layout = face.lay_out(caption_text(path));
-    const CaptionBox box = box_of(layout, picture_width, cell_height);
+CaptionBox CaptionPainter::place(const std::string& path, long long picture_width,
+                                 double cell_height) {
+    const CaptionPlan planned = plan(CaptionSubject{path}, picture_width, cell_height);
+    if (planned.lines.empty()) return {};
+    CaptionBox box = planned.lines.front().box;
+    for (const CaptionPlan::Line& line : planned.lines) {
+        const long long right = std::max(box.x + box.width, line.box.x + line.box.width);
+        const long long bottom = std::max(box.y + box.height, line.box.y + line.box.height);
+        box.x = std::min(box.x, line.box.x);
+        box.y = std::min(box.y, line.box.y);
+        box.width = right - box.x;
+        box.height = bottom - box.y;
+    }
+    return box;
+}
 
-    // Only the part of the box that lies on the tile is rendered; the rest would be dropped.
+namespace {
+
+// Moves every pixel of the rows [top, bottom) toward `color` by `coverage`, alpha toward opaque.
+void paint_band(Raster& tile, long long top, long long bottom, Rgb color, unsigned coverage) {
+    for (long long y = std::max(0LL, top); y < std::min<long long>(bottom, tile.height); ++y) {
+        std::uint8_t* pixel = tile.row(static_cast<int>(y));
+        for (int x = 0; x < tile.width; ++x, pixel += tile.bands) {
+            pixel[0] = blend(pixel[0], color.red, coverage);
+            pixel[1] = blend(pixel[1], color.green, coverage);
+            pixel[2] = blend(pixel[2], color.blue, coverage);
+            if (tile.bands == 4) pixel[3] = blend(pixel[3], 255, coverage);
+        }
+    }
+}
+
+// Paints one laid-out line with its box at `box` in `color`, only where it lies on the tile.
+void paint_line(Raster& tile, const Layout& layout, const CaptionBox& box, Rgb color) {
     const long long left = std::max(box.x, 0LL);
     const long long right = std::min(box.x + box.width, static_cast<long long>(tile.width));
     const long long top = std::max(box.y, 0LL);
@@ -284,12 +390,33 @@ void CaptionPainter::draw(Raster& tile, const std::string& path, long long pictu
             const unsigned c = coverage[x];
             if (c == 0) continue;
             std::uint8_t* pixel = tile.at(static_cast<int>(left) + x, static_cast<int>(top) + y);
-            pixel[0] = blend(pixel[0], 255, c);
-            pixel[1] = blend(pixel[1], 0, c);
-            pixel[2] = blend(pixel[2], 0, c);
+            pixel[0] = blend(pixel[0], color.red, c);
+            pixel[1] = blend(pixel[1], color.green, c);
+            pixel[2] = blend(pixel[2], color.blue, c);
             if (tile.bands == 4) pixel[3] = blend(pixel[3], 255, c);
         }
     }
+}
+
+}  // namespace
+
+void CaptionPainter::draw(Raster& tile, const CaptionSubject& subject, long long picture_width,
+                          double cell_height) {
+    if (tile.bands < 3) throw PictureError(FailureKind::value, "A caption needs a colour tile");
+    const CaptionPlan planned = plan(subject, picture_width, cell_height);
+    if (planned.lines.empty()) return;
+    if (options_.band) {
+        paint_band(tile, planned.band_top, planned.band_bottom, band_color_for(options_.color),
+                   kBandCoverage);
+    }
+    // The plan left the face at the caption's size.
+    for (const CaptionPlan::Line& line : planned.lines)
+        paint_line(tile, face_->lay_out(line.text), line.box, options_.color);
+}
+
+void CaptionPainter::draw(Raster& tile, const std::string& path, long long picture_width,
+                          double cell_height) {
+    draw(tile, CaptionSubject{path}, picture_width, cell_height);
 }
 
 void draw_caption(Raster& tile, const std::string& path, long long picture_width,

@@ -14,6 +14,9 @@ namespace mosavo {
 /// one U+FFFD, so any byte sequence decodes.
 std::u32string decode_utf8(std::string_view text);
 
+/// The UTF-8 bytes of code points.
+std::string encode_utf8(std::u32string_view text);
+
 /// The caption fonts among the fonts of the given folders only, chosen as find_caption_fonts()
 /// chooses among the installed ones.
 CaptionFonts find_caption_fonts_in(const std::vector<std::string>& folders);

@@ -93,7 +93,8 @@ void place_pictures(const RunSettings& settings, const std::vector<std::string>&
                       settings.include_odd_proportions, nullptr};
     std::optional<CaptionFonts> caption_fonts;
     if (settings.overlay) caption_fonts = environment.caption_fonts;
-    TilePipeline pipeline(pic_listing, recipe, caption_fonts, environment.jobs);
+    TilePipeline pipeline(pic_listing, recipe, caption_fonts, environment.jobs,
+                          caption_options(settings));
 
     int skipped_files = 0;
     for (int n = 1; n <= total_pictures; ++n) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "sheets/border_color.h"
 #include "sheets/page_geometry.h"
@@ -15,9 +17,30 @@ namespace {
 constexpr std::int64_t kNarrowestPicture = 2;
 constexpr std::int64_t kWidestPicture = 10000;
 
+// Caption sizes in points: from barely legible on paper to a quarter of the page's height.
+constexpr double kSmallestCaptionSize = 2;
+constexpr double kLargestCaptionSize = 150;
+
 // The page name is put together with the output folder: it must stay a name inside it.
 bool is_plain_file_name(const std::string& name) {
     return name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+std::string known_placeholders() {
+    std::string text;
+    const std::vector<std::string>& fields = caption_fields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) text += i + 1 == fields.size() ? " or " : ", ";
+        text += "{" + fields[i] + "}";
+    }
+    return text;
+}
+
+std::string shortest_number(double value) {
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
 }
 
 }  // namespace
@@ -61,7 +84,35 @@ std::vector<SettingsProblem> settings_problems(const RunSettings& settings) {
 
     if (!settings.border_color.empty() && !parse_border_color(settings.border_color))
         problems.push_back({Setting::border_color, "Invalid border color..."});
+
+    std::string template_problem;
+    parse_caption_template(settings.caption_template, template_problem);
+    if (!template_problem.empty())
+        problems.push_back(
+            {Setting::caption_template,
+             "Invalid caption: " + template_problem + "; use " + known_placeholders() + "..."});
+    if (!settings.caption_color.empty() && !parse_border_color(settings.caption_color))
+        problems.push_back({Setting::caption_color, "Invalid caption color..."});
+    if (settings.caption_size != 0 && !(settings.caption_size >= kSmallestCaptionSize &&
+                                        settings.caption_size <= kLargestCaptionSize))
+        problems.push_back({Setting::caption_size,
+                            "Invalid caption size: use " + shortest_number(kSmallestCaptionSize) +
+                                " to " + shortest_number(kLargestCaptionSize) + " points..."});
     return problems;
+}
+
+CaptionOptions caption_options(const RunSettings& settings) {
+    CaptionOptions options;
+    std::string ignored;
+    options.text = parse_caption_template(settings.caption_template, ignored);
+    if (std::optional<Rgb> color = parse_border_color(settings.caption_color))
+        options.color = *color;
+    options.points = settings.caption_size;
+    options.position = settings.caption_position;
+    options.band = settings.caption_band;
+    options.fit = settings.caption_fit;
+    options.input_folder = settings.input_directory;
+    return options;
 }
 
 }  // namespace mosavo

@@ -8,7 +8,15 @@
 namespace mosavo {
 
 /// The settings that a problem can be about.
-enum class Setting { output_filename, border_thickness, picture_width, border_color };
+enum class Setting {
+    output_filename,
+    border_thickness,
+    picture_width,
+    border_color,
+    caption_template,
+    caption_color,
+    caption_size,
+};
 
 /// One problem of a run's settings: which setting, and the text a user reads.
 struct SettingsProblem {
@@ -20,5 +28,8 @@ struct SettingsProblem {
 /// photograph, in the order of the form. Empty when the run may start. An empty file name or
 /// colour is no problem: the front ends put in the default.
 std::vector<SettingsProblem> settings_problems(const RunSettings& settings);
+
+/// The run's caption options from its settings, once settings_problems() found none.
+CaptionOptions caption_options(const RunSettings& settings);
 
 }  // namespace mosavo

@@ -24,6 +24,17 @@ struct RunSettings {
     bool subdirs = false;
     bool include_odd_proportions = false;
     bool write_document_maps = true;
+
+    // Captions (drawn when overlay is on): what they say and how they look.
+    /// The template of placeholders (see TextTemplate and caption_fields()).
+    std::string caption_template = "{caption}";
+    /// In the border's colour forms.
+    std::string caption_color = "red";
+    /// The font size in points; 0 for a tenth of the picture width in pixels.
+    double caption_size = 0;
+    CaptionPosition caption_position = CaptionPosition::bottom;
+    bool caption_band = false;
+    CaptionFit caption_fit = CaptionFit::cut;
 };
 
 /// What a run takes from its surroundings, as values so that tests can replace each one.

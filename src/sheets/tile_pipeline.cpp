@@ -25,8 +25,12 @@ std::size_t tile_window(std::size_t workers, std::uint64_t tile_bytes) {
 }
 
 TilePipeline::TilePipeline(std::vector<std::string> paths, TileRecipe recipe,
-                           std::optional<CaptionFonts> caption_fonts, int workers)
-    : paths_(std::move(paths)), recipe_(recipe), caption_fonts_(std::move(caption_fonts)) {
+                           std::optional<CaptionFonts> caption_fonts, int workers,
+                           CaptionOptions caption_options)
+    : paths_(std::move(paths)),
+      recipe_(recipe),
+      caption_fonts_(std::move(caption_fonts)),
+      caption_options_(std::move(caption_options)) {
     recipe_.captions = nullptr;
     std::size_t count = static_cast<std::size_t>(worker_count(workers));
     count = std::min(count, std::max<std::size_t>(paths_.size(), 1));
@@ -50,7 +54,7 @@ TilePipeline::~TilePipeline() {
 void TilePipeline::work() {
     // A painter per thread: painters share nothing, so captions need no lock.
     std::optional<CaptionPainter> painter;
-    if (caption_fonts_) painter.emplace(*caption_fonts_);
+    if (caption_fonts_) painter.emplace(*caption_fonts_, caption_options_);
     TileRecipe recipe = recipe_;
     recipe.captions = painter ? &*painter : nullptr;
 
@@ -64,7 +68,7 @@ void TilePipeline::work() {
         if (stopping_ || next_to_claim_ >= paths_.size()) return;
         std::size_t index = next_to_claim_++;
         lock.unlock();
-        PreparedTile prepared = prepare_tile(paths_[index], recipe);
+        PreparedTile prepared = prepare_tile(paths_[index], recipe, static_cast<int>(index) + 1);
         lock.lock();
         ready_.emplace(index, std::move(prepared));
         tile_ready_.notify_all();

@@ -28,9 +28,11 @@ std::size_t tile_window(std::size_t workers, std::uint64_t tile_bytes);
 class TilePipeline {
 public:
     /// `recipe.captions` is ignored: each worker draws captions with a painter of its own, made
-    /// from `caption_fonts` when set. `workers` below 1 means one per core.
+    /// from `caption_fonts` and `caption_options` when the fonts are set. `workers` below 1
+    /// means one per core.
     TilePipeline(std::vector<std::string> paths, TileRecipe recipe,
-                 std::optional<CaptionFonts> caption_fonts, int workers);
+                 std::optional<CaptionFonts> caption_fonts, int workers,
+                 CaptionOptions caption_options = {});
     ~TilePipeline();
     TilePipeline(const TilePipeline&) = delete;
     TilePipeline& operator=(const TilePipeline&) = delete;
@@ -45,6 +47,7 @@ private:
     const std::vector<std::string> paths_;
     TileRecipe recipe_;
     std::optional<CaptionFonts> caption_fonts_;
+    CaptionOptions caption_options_;
     std::size_t window_;
 
     std::mutex mutex_;

@@ -4,13 +4,15 @@
 
 namespace mosavo {
 
-PreparedTile prepare_tile(const std::string& path, const TileRecipe& recipe) {
+PreparedTile prepare_tile(const std::string& path, const TileRecipe& recipe, int number) {
     try {
         LoadedPicture picture = load_tile(path, recipe.picture_width, recipe.cell_height,
                                           recipe.include_odd_proportions);
         if (!picture.tile) return SkippedForShape{picture.proportions, picture.metadata};
-        if (recipe.captions)
-            recipe.captions->draw(*picture.tile, path, recipe.picture_width, recipe.cell_height);
+        if (recipe.captions) {
+            recipe.captions->draw(*picture.tile, CaptionSubject{path, &picture.metadata, number},
+                                  recipe.picture_width, recipe.cell_height);
+        }
         return TileReady{std::move(*picture.tile), std::move(picture.metadata)};
     } catch (const std::exception&) {
         return current_failure();

@@ -36,8 +36,9 @@ struct SkippedForShape {
 /// What became of one picture before placing: its tile, a skip for its shape, or a failure.
 using PreparedTile = std::variant<TileReady, SkippedForShape, PictureFailure>;
 
-/// Decodes, turns, filters, resizes and captions one picture. Never throws: failures come back
-/// as values, so that tiles can be prepared on any thread and reported in order.
-PreparedTile prepare_tile(const std::string& path, const TileRecipe& recipe);
+/// Decodes, turns, filters, resizes and captions one picture, the `number`th of its run (from 1;
+/// a caption may show it). Never throws: failures come back as values, so that tiles can be
+/// prepared on any thread and reported in order.
+PreparedTile prepare_tile(const std::string& path, const TileRecipe& recipe, int number = 0);
 
 }  // namespace mosavo

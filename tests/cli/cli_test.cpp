@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -152,6 +153,65 @@ TEST(Cli, EmptyNameAndColorTakeTheDefaults) {
               std::string::npos);
     EXPECT_NE(result.out.find("No border color specified, using red.\n"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(output / "mosavo1.jpg"));
+}
+
+TEST(Cli, CaptionSettingsAreCheckedBeforeTheRun) {
+    TempDir input, output;
+    make_jpeg(input / "a.jpg", 400, 300);
+    struct Case {
+        std::vector<std::string> options;
+        std::string errors;
+    };
+    const Case cases[] = {
+        {{"--caption", "{stem} {frame} {Date}"},
+         "Invalid caption: unknown placeholders {frame} and {Date}; use {caption}, {name}, "
+         "{stem}, {relpath}, {n}, {date}, {time}, {camera}, {lens}, {exposure} or {size}...\n"},
+        {{"--caption-color", "orange", "--caption-size", "big"},
+         "Invalid caption color...\nInvalid caption size: use 2 to 150 points...\n"},
+        {{"--caption-size", "500"}, "Invalid caption size: use 2 to 150 points...\n"},
+        {{"--caption-position", "left", "--caption-fit", "wrap"},
+         "Invalid caption position: use bottom, bottom-left, top or top-left...\n"
+         "Invalid caption fit: use cut, shrink or ellipsis...\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.options;
+        arguments.push_back(input.path());
+        arguments.push_back(output.path());
+        Result result = run_cli(arguments);
+        EXPECT_EQ(result.status, 2) << c.errors;
+        std::string expected;
+        std::istringstream lines(c.errors);
+        for (std::string line; std::getline(lines, line);) expected += "mosavo-cli: " + line + "\n";
+        EXPECT_EQ(result.err, expected);
+        EXPECT_TRUE(std::filesystem::is_empty(output.path()));
+    }
+}
+
+TEST(Cli, ACaptionTemplateTurnsCaptionsOnAndReadsEachPhotographsTags) {
+    TempDir input, output;
+    const Rgb grey{128, 128, 128};
+    make_jpeg(input / "a.jpg", 400, 300, grey, grey);
+    make_jpeg(input / "b.jpg", 400, 300, grey, grey);
+    const std::string tags =
+        "exiftool -q -overwrite_original -ExposureTime=0.004 -FNumber=8 " + (input / "a.jpg");
+    ASSERT_EQ(std::system(tags.c_str()), 0);
+    Result result = run_cli({"-q", "-w", "200", "--caption", "{exposure}", "--caption-color",
+                             "yellow", "--caption-position", "top", input.path(), output.path()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    // Yellow along the top of the first tile only: the second photograph has no exposure.
+    const Raster page = testing::read_picture(output / "mosavo1.jpg");
+    auto yellow_in = [&](int left, int right) {
+        int count = 0;
+        for (int y = 10; y < 45; ++y) {
+            for (int x = left; x < right; ++x) {
+                const std::uint8_t* p = page.at(x, y);
+                count += p[0] > 200 && p[1] > 200 && p[2] < 80;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(yellow_in(15, 205), 100);
+    EXPECT_EQ(yellow_in(220, 410), 0);
 }
 
 }  // namespace

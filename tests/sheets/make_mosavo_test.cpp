@@ -189,6 +189,18 @@ TEST_F(MakeMosavo, ABadBorderColorEndsTheRunBeforeAnyPage) {
     EXPECT_TRUE(std::filesystem::is_empty(output.path()));
 }
 
+TEST_F(MakeMosavo, AnUnknownCaptionPlaceholderEndsTheRunBeforeAnyPage) {
+    make_jpeg(in("a.jpg"), 400, 300);
+    settings.overlay = true;
+    settings.caption_template = "{stem} {iso}";
+    RecordingReporter reporter = run();
+    ASSERT_EQ(reporter.lines.size(), 3u);
+    EXPECT_TRUE(reporter.lines[0].starts_with("Invalid caption: unknown placeholder {iso}; use "))
+        << reporter.lines[0];
+    EXPECT_EQ(reporter.finished, std::vector<std::string>{reporter.lines[2]});
+    EXPECT_TRUE(std::filesystem::is_empty(output.path()));
+}
+
 TEST_F(MakeMosavo, AnEmptyFolderStillGivesPageOne) {
     RecordingReporter reporter = run();
     EXPECT_EQ(reporter.finished.at(0),
