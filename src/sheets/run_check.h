@@ -8,7 +8,18 @@
 namespace mosavo {
 
 /// The settings that a problem can be about.
-enum class Setting { output_filename, border_thickness, picture_width, border_color };
+enum class Setting {
+    output_filename,
+    border_thickness,
+    picture_width,
+    border_color,
+    // paper and print output
+    paper,
+    dpi,
+    margin,
+    header,
+    footer,
+};
 
 /// One problem of a run's settings: which setting, and the text a user reads.
 struct SettingsProblem {
