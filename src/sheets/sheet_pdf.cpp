@@ -129,9 +129,10 @@ void SheetPdf::add_sheet(const FinishedSheet& sheet) {
     const double top = (page_height - static_cast<double>(sheet.height) * scale) / 2;
 
     // The sheet's JPEG goes into the PDF as it is: the image surface only gives its size, and
-    // its pixels (zero pages the system never has to provide) are never read.
+    // its pixels are never drawn. Cairo still copies them once while the page is open, so they
+    // take the smallest opaque format there is: 2 bytes a pixel.
     cairo_surface_t* image = cairo_image_surface_create(
-        CAIRO_FORMAT_RGB24, static_cast<int>(sheet.width), static_cast<int>(sheet.height));
+        CAIRO_FORMAT_RGB16_565, static_cast<int>(sheet.width), static_cast<int>(sheet.height));
     auto* bytes = static_cast<unsigned char*>(std::malloc(sheet.jpeg->size()));
     if (bytes == nullptr) {
         cairo_surface_destroy(image);
