@@ -190,7 +190,6 @@ void PageLayout::write_page(CropBox box, bool last) {
                                                       jpeg ? jpeg->final_path() : *pdf_path());
             if (jpeg) jpeg->write(bytes);
             add_to_pdf(bytes, sheet);
-            if (last) pdf_->commit(options_.write_document_maps);
         } else {
             write_page_jpeg(canvas_, sheet, options_.color, *jpeg);
         }
@@ -198,6 +197,15 @@ void PageLayout::write_page(CropBox box, bool last) {
         if (map) map->commit();
     } catch (const PictureError& error) {
         throw PageNotWritten(page, tiles_on_page_, error.what());
+    }
+    // The PDF takes its name last, once every page file is there: a run that stops never
+    // leaves a PDF that lacks one of them.
+    if (last && pdf_) {
+        try {
+            pdf_->commit(options_.write_document_maps);
+        } catch (const PictureError& error) {
+            throw PageNotWritten(page, tiles_on_page_, error.what());
+        }
     }
     if (writes_jpegs()) ++pages_written_;
     tiles_on_page_ = 0;

@@ -156,8 +156,8 @@ Rgb text_color_on(Rgb background) {
         double value = channel / 255.0;
         return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
     };
-    const double luminance = 0.2126 * linear(background.red) +
-                             0.7152 * linear(background.green) + 0.0722 * linear(background.blue);
+    const double luminance = 0.2126 * linear(background.red) + 0.7152 * linear(background.green) +
+                             0.0722 * linear(background.blue);
     const double with_black = (luminance + 0.05) / 0.05;
     const double with_white = 1.05 / (luminance + 0.05);
     return with_white > with_black ? Rgb{255, 255, 255} : Rgb{0, 0, 0};

@@ -134,6 +134,25 @@ TEST_F(SheetOutput, ACancelledPdfRunLeavesNoFile) {
     EXPECT_TRUE(fs::is_empty(output.path())) << names_in(output.path()).front();
 }
 
+TEST_F(SheetOutput, ARunThatStopsLeavesNoPdfAndSaysSo) {
+    make_ten();
+    settings.sheet_format = SheetFormat::both;
+    settings.write_csv_index = true;
+    // A folder in the way of page 2: it cannot be written, and the run stops there.
+    fs::create_directory(output / "mosavo2.jpg");
+    RecordingReporter reporter = run();
+    ASSERT_EQ(reporter.finished.size(), 1u);
+    EXPECT_TRUE(reporter.finished[0].starts_with("Stopped! Created 1 pages"))
+        << reporter.finished[0];
+    EXPECT_NE(
+        std::find(reporter.errors.begin(), reporter.errors.end(),
+                  "No PDF written: " + (output / "mosavo.pdf") + " would have missed that page."),
+        reporter.errors.end())
+        << ::testing::PrintToString(reporter.errors);
+    EXPECT_EQ(names_in(output.path()),
+              (std::vector<std::string>{"mosavo1.jpg", "mosavo1.txt", "mosavo2.jpg"}));
+}
+
 TEST_F(SheetOutput, TheCsvIndexReadsBackWithEveryListedPhotograph) {
     make_jpeg(input / "a.jpg", 400, 300);
     make_jpeg(input / "wide.jpg", 1920, 1080);
