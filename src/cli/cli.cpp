@@ -54,6 +54,20 @@ constexpr const char* kUsage =
     "      --caption-position bottom|bottom-left|top|top-left  (default: bottom)\n"
     "      --caption-band         a translucent band behind the text\n"
     "      --caption-fit cut|shrink|ellipsis  for a line wider than the tile (default: cut)\n"
+"\n"
+    "paper and print output:\n"
+    "      --paper NAME    letter, legal, tabloid, a5, a4, a3, or a size such as\n"
+    "                      210x297mm or 8.5x11in (default: letter)\n"
+    "      --portrait, --landscape\n"
+    "                      how the paper lies (default: landscape)\n"
+    "      --dpi N         dots per inch, 72 to 1200 (default: 300)\n"
+    "      --margin LENGTH margin on every side, such as 10mm or 0.5in (default: 0)\n"
+    "      --format FORMAT jpeg (a file per sheet), pdf (one NAME.pdf) or both\n"
+    "                      (default: jpeg)\n"
+    "      --index csv     write NAME.csv: every photograph, its sheet and what became of it\n"
+    "      --header TEXT, --footer TEXT\n"
+    "                      a line above or below the tiles of every sheet; {folder}, {path},\n"
+    "                      {page}, {date}, {first}, {last}, {count}; {{ and }} for braces\n"
     "\n"
     "Exit status: 0 when the run finished (photographs that failed are in the log),\n"
     "1 when it could not finish, 2 for a usage error or a setting that does not check out.\n";
@@ -70,11 +84,25 @@ enum CaptionOption {
     kCaptionFit
 };
 
+// Paper and print output.
+enum PrintOption {
+    kPaper = 300,
+    kPortrait,
+    kLandscape,
+    kDpi,
+    kMargin,
+    kFormat,
+    kIndex,
+    kHeader,
+    kFooter
+};
+
 struct Arguments {
     RunSettings settings;
     std::string border_text = std::to_string(RunSettings{}.border_thickness);
     std::string width_text = std::to_string(RunSettings{}.picture_width);
     std::string jobs_text = "0";
+    std::string dpi_text = std::to_string(RunSettings{}.dpi);
     int jobs = 0;
     bool quiet = false;
     bool help = false;
@@ -88,6 +116,50 @@ struct Arguments {
 // "--width=x" names the option "--width".
 std::string option_name(const std::string& argument) {
     return argument.substr(0, argument.find('='));
+}
+
+// One option of paper and print output; gives the usage error, if any.
+std::optional<std::string> parse_print_option(int code, Arguments& arguments) {
+    RunSettings& settings = arguments.settings;
+    const std::string value = optarg != nullptr ? optarg : "";
+    switch (code) {
+        case kPaper:
+            settings.paper = value;
+            break;
+        case kPortrait:
+            settings.portrait = true;
+            break;
+        case kLandscape:
+            settings.portrait = false;
+            break;
+        case kDpi:
+            arguments.dpi_text = value;
+            break;
+        case kMargin:
+            settings.margin = value;
+            break;
+        case kFormat:
+            if (value == "jpeg")
+                settings.sheet_format = SheetFormat::jpeg;
+            else if (value == "pdf")
+                settings.sheet_format = SheetFormat::pdf;
+            else if (value == "both")
+                settings.sheet_format = SheetFormat::both;
+            else
+                return "--format takes jpeg, pdf or both, not \"" + value + "\"";
+            break;
+        case kIndex:
+            if (value != "csv") return "--index takes csv, not \"" + value + "\"";
+            settings.write_csv_index = true;
+            break;
+        case kHeader:
+            settings.header = value;
+            break;
+        case kFooter:
+            settings.footer = value;
+            break;
+    }
+    return std::nullopt;
 }
 
 // Returns the usage error, if any.
@@ -112,6 +184,16 @@ std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
         {"caption-position", required_argument, nullptr, kCaptionPosition},
         {"caption-band", no_argument, nullptr, kCaptionBand},
         {"caption-fit", required_argument, nullptr, kCaptionFit},
+        // paper and print output
+        {"paper", required_argument, nullptr, kPaper},
+        {"portrait", no_argument, nullptr, kPortrait},
+        {"landscape", no_argument, nullptr, kLandscape},
+        {"dpi", required_argument, nullptr, kDpi},
+        {"margin", required_argument, nullptr, kMargin},
+        {"format", required_argument, nullptr, kFormat},
+        {"index", required_argument, nullptr, kIndex},
+        {"header", required_argument, nullptr, kHeader},
+        {"footer", required_argument, nullptr, kFooter},
         {nullptr, 0, nullptr, 0},
     };
     RunSettings& settings = arguments.settings;
@@ -177,6 +259,18 @@ std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
                 break;
             case kCaptionFit:
                 arguments.caption_fit_text = optarg;
+                break;
+            case kPaper:
+            case kPortrait:
+            case kLandscape:
+            case kDpi:
+            case kMargin:
+            case kFormat:
+            case kIndex:
+            case kHeader:
+            case kFooter:
+                if (std::optional<std::string> error = parse_print_option(code, arguments))
+                    return error;
                 break;
             case ':':
                 return "option " + option_name(argv[optind - 1]) + " needs a value";
@@ -244,13 +338,23 @@ std::vector<std::string> check(Arguments& arguments) {
         settings.picture_width = *width;
     else
         failures.emplace_back("Invalid value for picture width...");
+    bool numbers_read = failures.size() == before_numbers;
     check_caption(arguments, failures);
+    bool dpi_read = true;
+    if (auto dpi = parse_whole_number(arguments.dpi_text)) {
+        settings.dpi = *dpi;
+    } else {
+        failures.emplace_back("Invalid value for dpi...");
+        dpi_read = false;
+    }
     // The settings that would keep every photograph off the page; the numbers only once both
     // read as numbers.
-    bool numbers_read = failures.size() == before_numbers;
     for (SettingsProblem& problem : settings_problems(settings)) {
         bool about_numbers = problem.setting == Setting::border_thickness ||
                              problem.setting == Setting::picture_width;
+        if (!dpi_read && (about_numbers || problem.setting == Setting::dpi ||
+                          problem.setting == Setting::margin))
+            continue;
         if (numbers_read || !about_numbers) failures.push_back(std::move(problem.message));
     }
     std::optional<std::int64_t> jobs = parse_whole_number(arguments.jobs_text);
@@ -299,7 +403,12 @@ int cli_main(int argc, char** argv, CliStreams streams) {
     RunEnvironment environment = RunEnvironment::headless();
     environment.jobs = arguments.jobs;
     bool complete = make_mosavo(settings, reporter, environment);
-    if (!reporter.finished()) streams.err << "mosavo-cli: the run was stopped\n";
+    if (!reporter.finished()) {
+        streams.err << "mosavo-cli: the run was stopped";
+        if (settings.sheet_format != SheetFormat::jpeg)
+            streams.err << "; " << settings.output_filename << ".pdf was not written";
+        streams.err << '\n';
+    }
     return complete && reporter.finished() ? 0 : 1;
 }
 

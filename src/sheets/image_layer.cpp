@@ -317,4 +317,27 @@ void write_page_jpeg(const Raster& canvas, CropBox box, Rgb background, StagedFi
     });
 }
 
+std::string page_jpeg_bytes(const Raster& canvas, CropBox box, Rgb background,
+                            const std::string& name) {
+    init_image_library();
+    return with_own_error_text(FailureKind::write, "cannot write " + name + ": ", [&] {
+        vips::VImage image = from_raster(canvas).embed(
+            0, 0, static_cast<int>(box.width), static_cast<int>(box.height),
+            vips::VImage::option()
+                ->set("extend", VIPS_EXTEND_BACKGROUND)
+                ->set("background",
+                      std::vector<double>{double(background.red), double(background.green),
+                                          double(background.blue)}));
+        void* buffer = nullptr;
+        std::size_t length = 0;
+        // The same encoding as the page files: quality 95, no metadata.
+        if (vips_jpegsave_buffer(image.get_image(), &buffer, &length, "strip", TRUE, "Q", 95,
+                                 nullptr) != 0)
+            throw vips::VError();
+        std::string bytes(static_cast<const char*>(buffer), length);
+        g_free(buffer);
+        return bytes;
+    });
+}
+
 }  // namespace mosavo

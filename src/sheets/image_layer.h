@@ -46,4 +46,9 @@ void write_tile_jpeg(const Raster& raster, int fd);
 /// the box beyond the canvas shows `background`. Throws PictureError ("write").
 void write_page_jpeg(const Raster& canvas, CropBox box, Rgb background, StagedFile& page);
 
+/// The JPEG that write_page_jpeg writes, in memory, for a page that also goes into a PDF.
+/// `name` names the page in a failure's text. Throws PictureError ("write").
+std::string page_jpeg_bytes(const Raster& canvas, CropBox box, Rgb background,
+                            const std::string& name);
+
 }  // namespace mosavo

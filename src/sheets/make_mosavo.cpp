@@ -1,5 +1,7 @@
 #include "sheets/make_mosavo.h"
 
+#include <ctime>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -7,10 +9,14 @@
 #include "sheets/listing.h"
 #include "sheets/page_geometry.h"
 #include "sheets/page_layout.h"
+#include "sheets/paper.h"
 #include "sheets/picture_error.h"
 #include "sheets/report_channel.h"
 #include "sheets/run_check.h"
 #include "sheets/run_messages.h"
+#include "sheets/sheet_heading.h"
+#include "sheets/sheet_index.h"
+#include "sheets/sheet_pdf.h"
 #include "sheets/shown_name.h"
 #include "sheets/tile_pipeline.h"
 
@@ -87,7 +93,7 @@ void report_failure(ReportChannel& channel, const std::string& path,
 // order. A page that cannot be written ends it: PageNotWritten goes to the caller.
 void place_pictures(const RunSettings& settings, const std::vector<std::string>& pic_listing,
                     PageLayout& layout, ReportChannel& channel, const RunEnvironment& environment,
-                    int& placed_up_to) {
+                    int& placed_up_to, SheetIndex* index) {
     const int total_pictures = static_cast<int>(pic_listing.size());
     TileRecipe recipe{settings.picture_width, cell_height(settings.picture_width),
                       settings.include_odd_proportions, nullptr};
@@ -106,22 +112,53 @@ void place_pictures(const RunSettings& settings, const std::vector<std::string>&
         PreparedTile prepared = pipeline.take_next();
         if (auto* failure = std::get_if<PictureFailure>(&prepared)) {
             report_failure(channel, path, *failure);
+            if (index) index->add(path, {}, PictureOutcome::failed, failure->text, nullptr);
         } else if (auto* skipped = std::get_if<SkippedForShape>(&prepared)) {
             ++skipped_files;
-            channel.write("Skipping " + name + " since it's aspect ratio is " +
-                          format_ratio(skipped->proportions) + ":1 (skipped file # " +
-                          std::to_string(skipped_files) + ")");
+            std::string ratio = format_ratio(skipped->proportions);
+            channel.write("Skipping " + name + " since it's aspect ratio is " + ratio +
+                          ":1 (skipped file # " + std::to_string(skipped_files) + ")");
+            if (index)
+                index->add(path, {}, PictureOutcome::skipped, "aspect ratio is " + ratio + ":1",
+                           &skipped->metadata);
         } else {
+            const TileReady& ready = std::get<TileReady>(prepared);
             try {
-                layout.place_tile(std::get<TileReady>(prepared).tile, path);
+                SheetPlace place = layout.place_tile(ready.tile, path, ready.metadata);
+                if (index) index->add(path, place, PictureOutcome::placed, "", &ready.metadata);
             } catch (const PageNotWritten&) {
                 throw;
             } catch (const std::exception&) {
-                report_failure(channel, path, current_failure());
+                PictureFailure failure = current_failure();
+                report_failure(channel, path, failure);
+                if (index)
+                    index->add(path, {}, PictureOutcome::failed, failure.text, &ready.metadata);
             }
         }
         channel.progress(n, total_pictures);
     }
+}
+
+// Paper, header and footer, PDF: what the page layout takes from the print settings.
+void set_print_options(const RunSettings& settings, const RunEnvironment& environment,
+                       PageOptions& options) {
+    options.frame = sheet_frame(settings);
+    options.sheet_format = settings.sheet_format;
+    options.header = settings.header;
+    options.footer = settings.footer;
+    std::error_code error;
+    std::filesystem::path input = std::filesystem::absolute(settings.input_directory, error);
+    input = input.lexically_normal();
+    if (!input.has_filename() && input.has_parent_path()) input = input.parent_path();
+    options.facts.path = shown_name(input.string());
+    options.facts.folder = shown_name(input.filename().string());
+    std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    options.facts.date = short_date(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday);
+    options.fonts = environment.caption_fonts;
+    options.pdf_title = settings.output_filename + ": contact sheets of " + options.facts.folder;
+    options.pdf_author = account_name();
 }
 
 bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironment& environment) {
@@ -154,22 +191,47 @@ bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironme
     page_options.write_document_maps = settings.write_document_maps;
     page_options.temp_folder = environment.temp_folder;
     page_options.open_file = environment.open_file;
+    set_print_options(settings, environment, page_options);
     PageLayout layout(page_options, channel);
+
+    std::optional<SheetIndex> index;
+    if (settings.write_csv_index) {
+        try {
+            index.emplace(settings.output_directory + "/" + settings.output_filename + ".csv");
+        } catch (const PictureError& error) {
+            refuse_run(channel, std::string("Error: ") + error.what(),
+                       std::string("No pages created: ") + error.what() + ".   ");
+            return false;
+        }
+    }
 
     int placed_up_to = 0;
     try {
-        place_pictures(settings, *pic_listing, layout, channel, environment, placed_up_to);
+        place_pictures(settings, *pic_listing, layout, channel, environment, placed_up_to,
+                       index ? &*index : nullptr);
         int pages = layout.write_last_page();
+        bool complete = true;
+        if (index) {
+            try {
+                index->commit();
+            } catch (const PictureError& error) {
+                channel.write_error(std::string("Error: ") + error.what());
+                complete = false;
+            }
+        }
         std::string message =
             finish_message(pages, total_pictures, environment.clock() - start_time);
         channel.write_blank_line();
         channel.write(message);
         channel.finish(message);
-        return true;
+        return complete;
     } catch (const PageNotWritten& lost) {
         channel.write_error(std::string("Error: ") + lost.what());
         channel.write_error(
             page_lost_line(lost.page(), lost.tiles(), total_pictures - placed_up_to));
+        if (std::optional<std::string> pdf = layout.pdf_path())
+            channel.write_error("No PDF written: " + shown_name(*pdf) +
+                                " would have missed that page.");
         std::string message = stopped_message(layout.pages_written(), total_pictures, lost.page());
         channel.write_blank_line();
         channel.write(message);

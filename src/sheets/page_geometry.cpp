@@ -28,8 +28,14 @@ CropBox page_box(double width, double height) {
 
 }  // namespace
 
-PageGeometry::PageGeometry(std::int64_t picture_width, double cell_height, std::int64_t border)
-    : width_(picture_width), height_(cell_height), border_(border), x_(border), y_(border) {}
+PageGeometry::PageGeometry(std::int64_t picture_width, double cell_height, std::int64_t border,
+                           CanvasSize canvas)
+    : width_(picture_width),
+      height_(cell_height),
+      border_(border),
+      canvas_(canvas),
+      x_(border),
+      y_(border) {}
 
 std::int64_t PageGeometry::paste_y() const {
     return whole_part(y_ + border_);
@@ -42,7 +48,7 @@ void PageGeometry::advance() {
 }
 
 bool PageGeometry::row_full() const {
-    return x_ > canvas_width - width_ - 2 * border_;
+    return x_ > canvas_.width - width_ - 2 * border_;
 }
 
 void PageGeometry::wrap_row() {
@@ -56,7 +62,7 @@ void PageGeometry::wrap_row() {
 }
 
 bool PageGeometry::page_full() const {
-    return y_ + height_ + 2 * border_ > canvas_height;
+    return y_ + height_ + 2 * border_ > canvas_.height;
 }
 
 CropBox PageGeometry::full_page_box() {
@@ -75,7 +81,7 @@ void PageGeometry::new_page() {
 CropBox PageGeometry::last_page_box() {
     height_limit_ = y_ + border_;
     double width = static_cast<double>(std::max(width_limit_, widest_point_));
-    if (width < 20) width = canvas_width;
+    if (width < 20) width = static_cast<double>(canvas_.width);
     double height = std::max(height_limit_, highest_point_);
     if (height < 20) height = height_ + 4 * border_;
     return page_box(width, height);

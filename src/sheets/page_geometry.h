@@ -4,9 +4,13 @@
 
 namespace mosavo {
 
-/// Size of every page canvas: US Letter in landscape at 300 dots per inch.
-inline constexpr std::int64_t canvas_width = 3300;
-inline constexpr std::int64_t canvas_height = 2550;
+/// The canvas that a run's tiles are laid out on, in pixels. The default is US Letter in
+/// landscape at 300 dots per inch.
+struct CanvasSize {
+    std::int64_t width = 3300;
+    std::int64_t height = 2550;
+    friend bool operator==(const CanvasSize&, const CanvasSize&) = default;
+};
 
 /// The cell height for a picture width: a little more than three quarters of it (the division by
 /// 1.33333333333333 rather than by 4/3 decides some row counts, so it stays exactly this).
@@ -26,7 +30,8 @@ struct CropBox {
 /// fractional and are cut to whole pixels only for pasting and cropping.
 class PageGeometry {
 public:
-    PageGeometry(std::int64_t picture_width, double cell_height, std::int64_t border);
+    PageGeometry(std::int64_t picture_width, double cell_height, std::int64_t border,
+                 CanvasSize canvas = {});
 
     /// Top-left corner of the next tile on the canvas.
     std::int64_t paste_x() const { return x_ + border_; }
@@ -54,6 +59,7 @@ private:
     std::int64_t width_;
     double height_;
     std::int64_t border_;
+    CanvasSize canvas_;
 
     std::int64_t x_;
     double y_;

@@ -2,12 +2,23 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "sheets/caption.h"
 #include "sheets/page_geometry.h"
+#include "sheets/paper.h"
+#include "sheets/picture_metadata.h"
 #include "sheets/raster.h"
 #include "sheets/report_channel.h"
+#include "sheets/run_settings.h"
+#include "sheets/sheet_heading.h"
+#include "sheets/sheet_index.h"
+#include "sheets/sheet_lettering.h"
+#include "sheets/sheet_pdf.h"
 
 namespace mosavo {
 
@@ -24,6 +35,21 @@ struct PageOptions {
     std::string temp_folder;
     /// Opens a written page with the desktop's default application; gives the failure's text.
     std::function<std::string(const std::string& path)> open_file;
+
+    // Paper and print output; the defaults give today's pages.
+    /// The paper, the canvas and the bands of the header and footer.
+    SheetFrame frame;
+    SheetFormat sheet_format = SheetFormat::jpeg;
+    /// Header and footer texts with their placeholders; empty for none.
+    std::string header;
+    std::string footer;
+    /// What every sheet's header and footer can say: folder, path and date of the run.
+    SheetFacts facts;
+    /// Fonts of the header and footer.
+    CaptionFonts fonts;
+    /// The PDF's title and author fields.
+    std::string pdf_title;
+    std::string pdf_author;
 };
 
 /// A page that could not be written. The run cannot go on: the next page would take its number
@@ -52,20 +78,32 @@ public:
     /// Pastes the tile at the next place, shows it, notes it in the document map, and wraps the
     /// row and writes the page when they are full. Throws PageNotWritten when the page cannot be
     /// written.
-    void place_tile(const Raster& tile, const std::string& path);
+    /// Gives where the tile went.
+    SheetPlace place_tile(const Raster& tile, const std::string& path,
+                          const PictureMetadata& metadata = {});
+
+    /// Names the folder of the sheet under construction, for a header's or footer's {folder}
+    /// (the input folder's name until set).
+    void set_sheet_folder(const std::string& name) { options_.facts.folder = name; }
 
     /// Writes the page under construction as the last one and gives its number. Throws
     /// PageNotWritten when it cannot be written.
     int write_last_page();
     /// How many pages are on the disk under their names.
     int pages_written() const { return pages_written_; }
+    /// The PDF's path, when the run writes one.
+    std::optional<std::string> pdf_path() const;
 
 private:
     void hand_over(const Raster& tile);
     void write_full_page();
-    void write_page(CropBox box);
+    void write_page(CropBox box, bool last);
     std::string page_path(int page, const char* extension) const;
     void open_page(const std::string& path, bool tell_reason);
+    bool writes_jpegs() const { return options_.sheet_format != SheetFormat::pdf; }
+    bool writes_pdf() const { return options_.sheet_format != SheetFormat::jpeg; }
+    CropBox add_headings(CropBox tiles);
+    void add_to_pdf(const std::string& jpeg, CropBox sheet);
 
     PageOptions options_;
     ReportChannel& reporter_;
@@ -75,6 +113,15 @@ private:
     int tiles_on_page_ = 0;
     int pages_written_ = 0;
     bool hand_over_failed_ = false;
+
+    // Paper and print output.
+    int column_ = 0;
+    std::vector<PlacedPicture> pictures_on_page_;
+    std::optional<CaptureTime> first_taken_;
+    std::optional<CaptureTime> last_taken_;
+    std::unique_ptr<Lettering> lettering_;
+    bool lettering_failed_ = false;
+    std::unique_ptr<SheetPdf> pdf_;
 };
 
 }  // namespace mosavo

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "sheets/border_color.h"
 #include "sheets/page_geometry.h"
+#include "sheets/paper.h"
+#include "sheets/sheet_heading.h"
 
 namespace mosavo {
 
@@ -43,6 +46,60 @@ std::string shortest_number(double value) {
     return text;
 }
 
+// A JPEG holds no more than this many pixels a side.
+constexpr std::int64_t kLargestCanvasSide = 65500;
+
+// The paper, its resolution and margin, and the header and footer. Gives the area the tiles are
+// laid out on, or nothing when there is none to check them against.
+std::optional<CanvasSize> check_paper(const RunSettings& settings,
+                                      std::vector<SettingsProblem>& problems) {
+    const std::size_t before = problems.size();
+    if (!parse_paper(settings.paper))
+        problems.push_back({Setting::paper, "Invalid paper \"" + settings.paper +
+                                                "\": use letter, legal, tabloid, a5, a4, a3 or a "
+                                                "size such as 210x297mm or 8.5x11in..."});
+    if (settings.dpi < kLowestDpi || settings.dpi > kHighestDpi)
+        problems.push_back({Setting::dpi, "Invalid value for dpi: use " +
+                                              std::to_string(kLowestDpi) + " to " +
+                                              std::to_string(kHighestDpi) + "..."});
+    if (!parse_length(settings.margin))
+        problems.push_back({Setting::margin, "Invalid margin \"" + settings.margin +
+                                                 "\": use 0 or a length in mm or in, such as "
+                                                 "10mm or 0.5in..."});
+    for (auto [text, setting, name] : {std::tuple{&settings.header, Setting::header, "header"},
+                                       std::tuple{&settings.footer, Setting::footer, "footer"}}) {
+        if (std::optional<std::string> problem = heading_problem(*text))
+            problems.push_back(
+                {setting, *problem + " in the " + name +
+                              ": use {folder}, {path}, {page}, {date}, {first}, {last}, {count}, "
+                              "and {{ or }} for a brace..."});
+    }
+    if (problems.size() != before) return std::nullopt;
+
+    const SheetFrame frame = sheet_frame(settings);
+    if (frame.paper.pixels(frame.paper.paper.width) > kLargestCanvasSide ||
+        frame.paper.pixels(frame.paper.paper.height) > kLargestCanvasSide) {
+        problems.push_back({Setting::dpi, "Invalid value for dpi: the paper at " +
+                                              std::to_string(settings.dpi) + " dpi is more than " +
+                                              std::to_string(kLargestCanvasSide) +
+                                              " pixels a side; use a lower dpi..."});
+        return std::nullopt;
+    }
+    if (frame.canvas.width <= 0 || frame.canvas.height <= 0) {
+        problems.push_back({Setting::margin, "Invalid margin \"" + settings.margin +
+                                                 "\": it leaves nothing of the paper to print "
+                                                 "on..."});
+        return std::nullopt;
+    }
+    if (frame.tile_area().height <= 0) {
+        problems.push_back({settings.header.empty() ? Setting::footer : Setting::header,
+                            "The header and footer leave no room for the pictures on the "
+                            "paper..."});
+        return std::nullopt;
+    }
+    return frame.tile_area();
+}
+
 }  // namespace
 
 std::vector<SettingsProblem> settings_problems(const RunSettings& settings) {
@@ -52,13 +109,18 @@ std::vector<SettingsProblem> settings_problems(const RunSettings& settings) {
             {Setting::output_filename,
              "Invalid output filename: use a name without \"/\" that is not \".\" or \"..\"..."});
 
+    std::vector<SettingsProblem> paper_problems;
+    const std::optional<CanvasSize> area = check_paper(settings, paper_problems);
+
     const std::int64_t width = settings.picture_width;
     // The first tile sits at twice the border from the page's top-left corner. Past the page's
     // shorter side it lands wholly outside; a negative border can push it out past the top-left
     // corner. A tile larger than the page is fine: it is cut at the page's edge.
     const std::int64_t border = settings.border_thickness;
-    const std::int64_t largest = (std::min(canvas_width, canvas_height) - 1) / 2;
-    if (border > largest) {
+    const std::int64_t largest = area ? (std::min(area->width, area->height) - 1) / 2 : 0;
+    if (!area) {
+        // Without a canvas there is nothing to check the border against.
+    } else if (border > largest) {
         problems.push_back({Setting::border_thickness,
                             "Invalid value for border size: use at most " +
                                 std::to_string(largest) + ", or no picture lands on the page..."});
@@ -98,6 +160,7 @@ std::vector<SettingsProblem> settings_problems(const RunSettings& settings) {
         problems.push_back({Setting::caption_size,
                             "Invalid caption size: use " + shortest_number(kSmallestCaptionSize) +
                                 " to " + shortest_number(kLargestCaptionSize) + " points..."});
+    problems.insert(problems.end(), paper_problems.begin(), paper_problems.end());
     return problems;
 }
 

@@ -16,6 +16,12 @@ enum class Setting {
     caption_template,
     caption_color,
     caption_size,
+    // paper and print output
+    paper,
+    dpi,
+    margin,
+    header,
+    footer,
 };
 
 /// One problem of a run's settings: which setting, and the text a user reads.

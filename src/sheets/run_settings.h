@@ -9,6 +9,9 @@
 
 namespace mosavo {
 
+/// Which files hold the sheets: a JPEG per sheet, one PDF of them all, or both.
+enum class SheetFormat { jpeg, pdf, both };
+
 /// The settings of one run, copied when it starts; later changes to the form do not reach it.
 /// A RunSettings made without arguments holds every default: the front ends and the settings
 /// store take theirs from it.
@@ -35,6 +38,23 @@ struct RunSettings {
     CaptionPosition caption_position = CaptionPosition::bottom;
     bool caption_band = false;
     CaptionFit caption_fit = CaptionFit::cut;
+
+    // Paper and print output. The defaults make today's sheets: a JPEG per sheet of US Letter
+    // in landscape at 300 dpi, without header, footer or index.
+    /// A paper name (letter, legal, tabloid, a5, a4, a3) or a size such as "210x297mm".
+    std::string paper = "letter";
+    bool portrait = false;
+    /// Dots per inch of the sheets.
+    std::int64_t dpi = 300;
+    /// The margin on every side of the paper: "0", or a length in mm or in ("10mm", "0.5in").
+    std::string margin = "0";
+    SheetFormat sheet_format = SheetFormat::jpeg;
+    /// Writes {name}.csv: one row for every listed photograph.
+    bool write_csv_index = false;
+    /// Lines drawn above and below the tiles of every sheet; empty for none. Placeholders such
+    /// as {page} are filled in per sheet.
+    std::string header;
+    std::string footer;
 };
 
 /// What a run takes from its surroundings, as values so that tests can replace each one.

@@ -49,6 +49,8 @@ TEST(Cli, HelpVersionAndUsageErrors) {
         {{"-x", "a", "b"}, "unknown option -x"},
         {{"a", "b", "-w"}, "option -w needs a value"},
         {{"a", "b", "--jobs"}, "option --jobs needs a value"},
+        {{"--format", "gif", "a", "b"}, "--format takes jpeg, pdf or both, not \"gif\""},
+        {{"--index", "json", "a", "b"}, "--index takes csv, not \"json\""},
     };
     for (const Case& c : cases) {
         Result result = run_cli(c.arguments);
@@ -85,6 +87,15 @@ TEST(Cli, SettingsThatShowNoPictureAreRefusedBeforeTheRun) {
         {{"-w", "0"}, "Invalid value for picture width: use at least 2..."},
         {{"-n", "../x"},
          "Invalid output filename: use a name without \"/\" that is not \".\" or \"..\"..."},
+        {{"--paper", "a4", "--margin", "4.2in"},
+         "Invalid margin \"4.2in\": it leaves nothing of the paper to print on..."},
+        {{"--dpi", "1500"}, "Invalid value for dpi: use 72 to 1200..."},
+        {{"--dpi", "high"}, "Invalid value for dpi..."},
+        {{"--paper", "a5", "--portrait", "-b", "900"},
+         "Invalid value for border size: use at most 873, or no picture lands on the page..."},
+        {{"--footer", "sheet {pg}"},
+         "Unknown placeholder {pg} in the footer: use {folder}, {path}, {page}, {date}, {first}, "
+         "{last}, {count}, and {{ or }} for a brace..."},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = c.options;

@@ -1,0 +1,178 @@
+#include "sheets/paper.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "sheets/make_mosavo.h"
+#include "sheets/page_geometry.h"
+#include "sheets/run_check.h"
+#include "support/test_support.h"
+
+namespace mosavo {
+namespace {
+
+using testing::make_jpeg;
+using testing::read_picture;
+using testing::RecordingReporter;
+using testing::TempDir;
+
+TEST(Paper, EveryPresetAndOrientationGivesItsCanvas) {
+    struct Case {
+        std::string paper;
+        bool portrait;
+        std::int64_t dpi;
+        std::string margin;
+        CanvasSize canvas;
+    };
+    const Case cases[] = {
+        {"letter", false, 300, "0", {3300, 2550}},
+        {"letter", true, 300, "0", {2550, 3300}},
+        {"legal", false, 300, "0", {4200, 2550}},
+        {"legal", true, 300, "0", {2550, 4200}},
+        {"tabloid", false, 300, "0", {5100, 3300}},
+        {"tabloid", true, 300, "0", {3300, 5100}},
+        {"a5", false, 300, "0", {2480, 1748}},
+        {"a5", true, 300, "0", {1748, 2480}},
+        {"a4", false, 300, "0", {3508, 2480}},
+        {"a4", true, 300, "0", {2480, 3508}},
+        {"a3", false, 300, "0", {4961, 3508}},
+        {"a3", true, 300, "0", {3508, 4961}},
+        {"letter", false, 72, "0", {792, 612}},
+        {"letter", false, 600, "0.5in", {6000, 4500}},
+        {"a4", true, 300, "10mm", {2244, 3272}},
+        // A custom size lies as asked, whichever side it names first.
+        {"210x297mm", false, 300, "0", {3508, 2480}},
+        {"8.5x11in", true, 300, "0", {2550, 3300}},
+        {"100x100mm", true, 300, "0", {1181, 1181}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paper + (c.portrait ? " portrait " : " landscape ") + std::to_string(c.dpi) +
+                     " dpi, margin " + c.margin);
+        EXPECT_EQ(sheet_paper(c.paper, c.portrait, c.dpi, c.margin).canvas(), c.canvas);
+    }
+    // The defaults are today's canvas, and no band is taken from it.
+    SheetFrame frame = sheet_frame(RunSettings{});
+    EXPECT_EQ(frame.canvas, CanvasSize{});
+    EXPECT_EQ(frame.tile_area(), (CanvasSize{3300, 2550}));
+}
+
+TEST(Paper, TextsThatAreNoPaperOrLength) {
+    for (const char* text : {"", "A4", "letterx", "x297mm", "210x297", "210x297cm", "0x297mm",
+                             "210x-297mm", "1e3x2mm", "9000x9000mm", "210 x 297mm"})
+        EXPECT_FALSE(parse_paper(text)) << text;
+    for (const char* text : {"", "mm", "10", "-1mm", "1.2.3in", "10 mm", "inf in", "5cm"})
+        EXPECT_FALSE(parse_length(text)) << text;
+    EXPECT_DOUBLE_EQ(*parse_length("25.4mm"), 1.0);
+    EXPECT_DOUBLE_EQ(*parse_length("0.5in"), 0.5);
+    EXPECT_DOUBLE_EQ(*parse_length("0"), 0.0);
+}
+
+TEST(Paper, SettingsThatLeaveNothingToPrintAreRefused) {
+    struct Case {
+        void (*change)(RunSettings&);
+        Setting setting;
+        std::string message;
+    };
+    const Case cases[] = {
+        {[](RunSettings& s) { s.paper = "b5"; }, Setting::paper,
+         "Invalid paper \"b5\": use letter, legal, tabloid, a5, a4, a3 or a size such as "
+         "210x297mm or 8.5x11in..."},
+        {[](RunSettings& s) { s.dpi = 71; }, Setting::dpi,
+         "Invalid value for dpi: use 72 to 1200..."},
+        {[](RunSettings& s) { s.dpi = 1201; }, Setting::dpi,
+         "Invalid value for dpi: use 72 to 1200..."},
+        {[](RunSettings& s) { s.margin = "1cm"; }, Setting::margin,
+         "Invalid margin \"1cm\": use 0 or a length in mm or in, such as 10mm or 0.5in..."},
+        {[](RunSettings& s) { s.margin = "4.25in"; }, Setting::margin,
+         "Invalid margin \"4.25in\": it leaves nothing of the paper to print on..."},
+        // On A5 in portrait the canvas is 1748 wide: a border of 874 puts the first tile past it.
+        {[](RunSettings& s) {
+             s.paper = "a5";
+             s.portrait = true;
+             s.border_thickness = 874;
+         },
+         Setting::border_thickness,
+         "Invalid value for border size: use at most 873, or no picture lands on the page..."},
+        {[](RunSettings& s) { s.header = "Roll {roll}"; }, Setting::header,
+         "Unknown placeholder {roll} in the header: use {folder}, {path}, {page}, {date}, "
+         "{first}, {last}, {count}, and {{ or }} for a brace..."},
+        {[](RunSettings& s) { s.footer = "sheet {page"; }, Setting::footer,
+         "Unmatched \"{\": write {{ for a brace in the footer: use {folder}, {path}, {page}, "
+         "{date}, {first}, {last}, {count}, and {{ or }} for a brace..."},
+        {[](RunSettings& s) {
+             s.dpi = 72;
+             s.paper = "10x10mm";
+             s.header = "h";
+             s.footer = "f";
+         },
+         Setting::header, "The header and footer leave no room for the pictures on the paper..."},
+    };
+    for (const Case& c : cases) {
+        RunSettings settings;
+        c.change(settings);
+        std::vector<SettingsProblem> problems = settings_problems(settings);
+        ASSERT_EQ(problems.size(), 1u) << c.message;
+        EXPECT_EQ(problems[0].setting, c.setting);
+        EXPECT_EQ(problems[0].message, c.message);
+    }
+    // A tile larger than the canvas is cut at its edge, as on Letter.
+    RunSettings wide;
+    wide.paper = "a5";
+    wide.picture_width = 4000;
+    EXPECT_TRUE(settings_problems(wide).empty());
+}
+
+// Places `pictures` tiles on `canvas` and gives the pages' crop boxes.
+std::vector<CropBox> pages_on(CanvasSize canvas, std::int64_t width, std::int64_t border,
+                              int pictures) {
+    PageGeometry geometry(width, cell_height(width), border, canvas);
+    std::vector<CropBox> pages;
+    for (int i = 0; i < pictures; ++i) {
+        geometry.advance();
+        if (geometry.row_full()) geometry.wrap_row();
+        if (geometry.page_full()) {
+            pages.push_back(geometry.full_page_box());
+            geometry.new_page();
+        }
+    }
+    pages.push_back(geometry.last_page_box());
+    return pages;
+}
+
+TEST(Paper, TheCanvasDecidesRowsAndPages) {
+    // A4 portrait: 9 tiles of 260 a row, 17 rows: 153 tiles a page.
+    std::vector<CropBox> a4 = pages_on({2480, 3508}, 250, 5, 154);
+    ASSERT_EQ(a4.size(), 2u);
+    EXPECT_EQ(a4[0], (CropBox{2350, 3359}));
+    EXPECT_EQ(a4[1], (CropBox{270, 202}));
+    // Letter with half-inch margins: 11 tiles a row.
+    std::vector<CropBox> margin = pages_on({3000, 2250}, 250, 5, 12);
+    EXPECT_EQ(margin, (std::vector<CropBox>{{2870, 400}}));
+    // An empty last page is as wide as the canvas.
+    EXPECT_EQ(pages_on({2480, 3508}, 250, 5, 0), (std::vector<CropBox>{{2480, 207}}));
+}
+
+TEST(Paper, AMarginMovesTheSecondRowStart) {
+    TempDir input, output, temp;
+    for (int i = 0; i < 12; ++i)
+        make_jpeg(input / ("p" + std::to_string(10 + i) + ".jpg"), 400, 300);
+    RunSettings settings = testing::settings_for(input.path(), output.path());
+    settings.margin = "0.5in";
+    RecordingReporter reporter;
+    make_mosavo(settings, reporter, testing::quiet_environment(temp.path()));
+    ASSERT_TRUE(reporter.errors.empty());
+    // Eleven tiles fill the first row of the narrower canvas; the twelfth starts the second.
+    Raster page = read_picture(output / "mosavo1.jpg");
+    EXPECT_EQ(page.width, 2870);
+    EXPECT_EQ(page.height, 400);
+    EXPECT_NE(std::find(reporter.lines.begin(), reporter.lines.end(), "Finished row 1 on page 1"),
+              reporter.lines.end());
+    // The twelfth tile sits at the start of row 2 (blue), where on Letter a border would be.
+    const std::uint8_t* pixel = page.at(200, 350);
+    EXPECT_LT(pixel[0], 60);
+    EXPECT_GT(pixel[2], 200);
+}
+
+}  // namespace
+}  // namespace mosavo
