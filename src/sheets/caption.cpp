@@ -223,7 +223,7 @@ constexpr unsigned kBandCoverage = 192;
 
 // The font size that the options ask for, in pixels.
 long long chosen_size(const CaptionOptions& options, long long picture_width) {
-    if (options.points > 0) return std::max(1LL, caption_pixels_of_points(options.points));
+    if (options.points > 0) return std::max(1LL, caption_pixels_of_points(options.points, options.dpi));
     if (picture_width < 10) {
         throw PictureError(FailureKind::value,
                            "Picture width " + std::to_string(picture_width) +

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,8 +62,8 @@ struct CaptionSubject {
 std::string caption_field(const std::string& name, const CaptionSubject& subject,
                           const std::string& input_folder);
 
-/// The points in which a user gives a caption size become pixels at the page's 300 dpi.
-long long caption_pixels_of_points(double points);
+/// The points in which a user gives a caption size become pixels at the sheet's resolution.
+long long caption_pixels_of_points(double points, std::int64_t dpi = 300);
 
 /// What every caption of a run says and how it looks. Made without arguments, it is the plain
 /// file-name caption: {caption} in red, a tenth of the picture width high, centred along the
@@ -72,6 +73,8 @@ struct CaptionOptions {
     Rgb color{255, 0, 0};
     /// The font size in points; 0 for a tenth of the picture width in pixels.
     double points = 0;
+    /// The sheet's resolution, which turns points into pixels.
+    std::int64_t dpi = 300;
     CaptionPosition position = CaptionPosition::bottom;
     /// A translucent band across the tile behind the text, dark or light against the colour.
     bool band = false;

@@ -72,8 +72,8 @@ TextTemplate CaptionOptions::default_text() {
     return parse_caption_template("{caption}", ignored);
 }
 
-long long caption_pixels_of_points(double points) {
-    return std::llround(points * 300.0 / 72.0);
+long long caption_pixels_of_points(double points, std::int64_t dpi) {
+    return std::llround(points * static_cast<double>(dpi) / 72.0);
 }
 
 std::string caption_field(const std::string& name, const CaptionSubject& subject,

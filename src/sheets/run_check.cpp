@@ -171,6 +171,7 @@ CaptionOptions caption_options(const RunSettings& settings) {
     if (std::optional<Rgb> color = parse_border_color(settings.caption_color))
         options.color = *color;
     options.points = settings.caption_size;
+    options.dpi = settings.dpi;
     options.position = settings.caption_position;
     options.band = settings.caption_band;
     options.fit = settings.caption_fit;
