@@ -9,6 +9,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "sheets/picture_format.h"
+#include "sheets/picture_order.h"
+
 namespace mosavo {
 
 namespace {
@@ -18,13 +21,31 @@ namespace {
 struct Entry {
     std::string name;
     bool walk_into = false;
-    friend bool operator<(const Entry& a, const Entry& b) { return a.name < b.name; }
 };
+
+// Byte order of names unless the listing asks for natural order.
+void sort_names(std::vector<std::string>& names, bool natural) {
+    if (natural)
+        std::sort(names.begin(), names.end(),
+                  [](const std::string& a, const std::string& b) { return natural_less(a, b); });
+    else
+        std::sort(names.begin(), names.end());
+}
+
+void sort_entries(std::vector<Entry>& entries, bool natural) {
+    if (natural)
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& b) { return natural_less(a.name, b.name); });
+    else
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.name < b.name; });
+}
 
 // Entries in byte order of their names, so the order is the same on every run and every
 // machine. Kinds are asked relative to the open folder, so that they hold however long the
 // path to it is.
-bool read_entries(const std::string& folder, std::vector<Entry>& entries, std::string& error) {
+bool read_entries(const std::string& folder, std::vector<Entry>& entries, std::string& error,
+                  bool natural) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) {
         error = std::strerror(errno);
@@ -50,12 +71,13 @@ bool read_entries(const std::string& folder, std::vector<Entry>& entries, std::s
         error = std::strerror(read_error);
         return false;
     }
-    std::sort(entries.begin(), entries.end());
+    sort_entries(entries, natural);
     return true;
 }
 
 // Names in byte order; every entry counts, files and folders alike.
-bool read_names(const std::string& folder, std::vector<std::string>& names, std::string& error) {
+bool read_names(const std::string& folder, std::vector<std::string>& names, std::string& error,
+                bool natural) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) {
         error = std::strerror(errno);
@@ -72,7 +94,7 @@ bool read_names(const std::string& folder, std::vector<std::string>& names, std:
         error = std::strerror(read_error);
         return false;
     }
-    std::sort(names.begin(), names.end());
+    sort_names(names, natural);
     return true;
 }
 
@@ -82,14 +104,14 @@ std::string join(const std::string& folder, const std::string& name) {
 
 // A folder's own files first, then each subfolder walked whole. An explicit stack keeps deep
 // trees off the call stack.
-void walk(const std::string& top, Listing& listing, std::vector<std::string>& files) {
+void walk(const std::string& top, Listing& listing, std::vector<std::string>& files, bool natural) {
     std::vector<std::string> pending{top};
     while (!pending.empty()) {
         std::string folder = std::move(pending.back());
         pending.pop_back();
         std::vector<Entry> entries;
         std::string error;
-        if (!read_entries(folder, entries, error)) {
+        if (!read_entries(folder, entries, error, natural)) {
             if (folder == top)
                 listing.error = error;
             else
@@ -156,25 +178,30 @@ bool passes_name_filter(const std::string& path) {
     return marked && !name.starts_with('.') && !name.starts_with('_');
 }
 
-Listing list_pictures(const std::string& folder, bool subdirs, const OwnOutput& own_output) {
+Listing list_pictures(const std::string& folder, bool subdirs, const OwnOutput& own_output,
+                      const ListingRule& rule) {
     Listing listing;
     std::string top = absolute_normal(folder);
     std::vector<std::string> paths;
     if (subdirs) {
-        walk(top, listing, paths);
+        walk(top, listing, paths, rule.natural_names);
     } else {
         std::vector<std::string> names;
-        if (!read_names(top, names, listing.error)) return listing;
+        if (!read_names(top, names, listing.error, rule.natural_names)) return listing;
         for (const std::string& name : names) paths.push_back(join(top, name));
     }
     OwnOutputTest own(own_output);
     for (std::string& path : paths) {
-        if (!passes_name_filter(path)) continue;
+        if (!passes_name_filter(path) &&
+            !(rule.formats == PictureFormats::all && has_picture_extension(path)))
+            continue;
         if (own.matches(path))
             ++listing.left_out;
         else
             listing.pictures.push_back(std::move(path));
     }
+    if (rule.formats == PictureFormats::all && !rule.keep_pairs)
+        drop_raw_beside_jpeg(listing.pictures);
     return listing;
 }
 

@@ -173,7 +173,18 @@ void PageLayout::write_full_page() {
     write_page(geometry_.full_page_box());
     document_summary_ = "Row 1:";
     if (reporter_.opens_pages()) open_page(page_path(geometry_.page(), ".jpg"), true);
+    begin_next_page();
+}
 
+void PageLayout::start_new_sheet() {
+    if (tiles_on_page_ == 0) return;
+    write_page(geometry_.last_page_box());
+    document_summary_ = "Row 1:";
+    if (reporter_.opens_pages()) open_page(page_path(geometry_.page(), ".jpg"), true);
+    begin_next_page();
+}
+
+void PageLayout::begin_next_page() {
     fill_canvas(canvas_, options_.color);
     geometry_.new_page();
     std::string starting = "Starting page " + std::to_string(geometry_.page());

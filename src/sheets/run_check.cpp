@@ -5,6 +5,7 @@
 
 #include "sheets/border_color.h"
 #include "sheets/page_geometry.h"
+#include "sheets/row_columns.h"
 
 namespace mosavo {
 
@@ -29,7 +30,7 @@ std::vector<SettingsProblem> settings_problems(const RunSettings& settings) {
             {Setting::output_filename,
              "Invalid output filename: use a name without \"/\" that is not \".\" or \"..\"..."});
 
-    const std::int64_t width = settings.picture_width;
+    const std::int64_t width = run_picture_width(settings);
     // The first tile sits at twice the border from the page's top-left corner. Past the page's
     // shorter side it lands wholly outside; a negative border can push it out past the top-left
     // corner. A tile larger than the page is fine: it is cut at the page's edge.
@@ -61,6 +62,18 @@ std::vector<SettingsProblem> settings_problems(const RunSettings& settings) {
 
     if (!settings.border_color.empty() && !parse_border_color(settings.border_color))
         problems.push_back({Setting::border_color, "Invalid border color..."});
+
+    // Which photographs, in what order, and how each fills its tile.
+    if (settings.columns > 0 && !width_for_columns(settings.columns, border, canvas_width))
+        problems.push_back({Setting::columns, "Invalid number of columns: no picture width puts " +
+                                                  std::to_string(settings.columns) +
+                                                  " photographs in each row of a page " +
+                                                  std::to_string(canvas_width) +
+                                                  " pixels wide with a border of " +
+                                                  std::to_string(border) + " pixels..."});
+    if (settings.shuffle_seed && !settings.randomize)
+        problems.push_back(
+            {Setting::shuffle_seed, "Invalid setting: a seed needs the random order..."});
     return problems;
 }
 

@@ -8,7 +8,15 @@
 namespace mosavo {
 
 /// The settings that a problem can be about.
-enum class Setting { output_filename, border_thickness, picture_width, border_color };
+enum class Setting {
+    output_filename,
+    border_thickness,
+    picture_width,
+    border_color,
+    // Which photographs, in what order, and how each fills its tile.
+    columns,
+    shuffle_seed,
+};
 
 /// One problem of a run's settings: which setting, and the text a user reads.
 struct SettingsProblem {
