@@ -155,6 +155,12 @@ private:
     bool active_ = false;
 };
 
+// Names starting with "." or "_" are never pictures of a run.
+bool is_hidden(const std::string& path) {
+    std::string name = file_name_of(path);
+    return name.starts_with('.') || name.starts_with('_');
+}
+
 std::string absolute_normal(const std::string& folder) {
     std::error_code ignored;
     std::string path = std::filesystem::absolute(folder, ignored).lexically_normal().string();
@@ -192,8 +198,8 @@ Listing list_pictures(const std::string& folder, bool subdirs, const OwnOutput& 
     }
     OwnOutputTest own(own_output);
     for (std::string& path : paths) {
-        if (!passes_name_filter(path) &&
-            !(rule.formats == PictureFormats::all && has_picture_extension(path)))
+        if (!passes_name_filter(path) && !(rule.formats == PictureFormats::all &&
+                                           has_picture_extension(path) && !is_hidden(path)))
             continue;
         if (own.matches(path))
             ++listing.left_out;
