@@ -139,10 +139,6 @@ CaptureTime capture_time_of(const std::string& path) {
     return modification_time(path);
 }
 
-void sort_by_capture_time(std::vector<std::string>& paths, int jobs) {
-    stable_sort_by(paths, capture_times(paths, jobs));
-}
-
 std::string folder_of(const std::string& path) {
     std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash);

@@ -26,16 +26,14 @@ std::uint64_t draw_random_seed();
 /// (local time); a picture with neither sorts first.
 CaptureTime capture_time_of(const std::string& path);
 
-/// Sorts `paths` by capture time on `jobs` threads (0: one per core), reading each picture's
-/// header alone; pictures taken at the same time keep their order.
-void sort_by_capture_time(std::vector<std::string>& paths, int jobs);
-
 /// The folder that holds `path` (everything before the last "/").
 std::string folder_of(const std::string& path);
 
 /// Puts the listed pictures into the run's order, within each folder when the run starts a
-/// page per folder: by capture time when asked (the listing already gave name or natural
-/// order), shuffled with `seed` when randomizing, and the whole turned round when reversed.
+/// page per folder: by capture time when asked (read from each header alone, on the run's
+/// `jobs` threads, before any picture is decoded; the listing already gave name or natural
+/// order, which breaks ties), shuffled with `seed` when randomizing, and the whole turned round
+/// when reversed.
 void arrange_pictures(std::vector<std::string>& paths, const RunSettings& settings,
                       const RunEnvironment& environment, std::uint64_t seed);
 

@@ -159,9 +159,9 @@ TEST(Cli, SelectionOptionsReachTheRun) {
     TempDir input, output;
     for (const char* name : {"IMG_10.jpg", "IMG_2.jpg", "IMG_1.png"})
         make_jpeg(input / name, 40, 30);
-    Result result = run_cli({"--order", "natural", "--reverse", "--formats", "all", "--fit",
-                             "fill", "--columns", "3", "--randomize", "--seed", "5",
-                             input.path(), output.path()});
+    Result result =
+        run_cli({"--order", "natural", "--reverse", "--formats", "all", "--fit", "fill",
+                 "--columns", "3", "--randomize", "--seed", "5", input.path(), output.path()});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("Picture width 1088 pixels puts 3 photographs in each row."),
               std::string::npos);

@@ -30,9 +30,10 @@ std::vector<std::string> names_of(const Listing& listing) {
 TEST(PictureFormats, AllTakesEveryKnownExtensionInAnyCaseAndOneOfEachRawJpegPair) {
     TempDir dir;
     for (const char* name :
-         {"a.JPG", "a.CR2", "b.png", "c.TIFF", "c2.tif", "d.webp", "e.HEIC", "e2.heif", "f.avif",
-          "g.jxl", "h.gif", "i.nef", "j.ARW", "k.raf", "l.orf", "m.rw2", "n.dng", "o.pef", "p.cr3",
-          "notes.txt", "q.psd", ".hidden.png", "_skip.png", "mosavo1.jpg", "x.jpg.txt"})
+         {"a.JPG",       "a.CR2",     "b.png",       "c.TIFF",   "c2.tif", "d.webp",    "e.HEIC",
+          "e2.heif",     "f.avif",    "g.jxl",       "h.gif",    "i.nef",  "j.ARW",     "k.raf",
+          "l.orf",       "m.rw2",     "n.dng",       "o.pef",    "p.cr3",  "notes.txt", "q.psd",
+          ".hidden.png", "_skip.png", "mosavo1.jpg", "x.jpg.txt"})
         write_file(dir / name, "x");
     const OwnOutput own{dir.path(), "mosavo"};
 
@@ -42,11 +43,11 @@ TEST(PictureFormats, AllTakesEveryKnownExtensionInAnyCaseAndOneOfEachRawJpegPair
     ListingRule all;
     all.formats = PictureFormats::all;
     Listing listed = list_pictures(dir.path(), false, own, all);
-    EXPECT_EQ(names_of(listed),
-              (std::vector<std::string>{"a.JPG",  "b.png",   "c.TIFF", "c2.tif", "d.webp",
-                                        "e.HEIC", "e2.heif", "f.avif", "g.jxl",  "h.gif",
-                                        "i.nef",  "j.ARW",   "k.raf",  "l.orf",  "m.rw2",
-                                        "n.dng",  "o.pef",   "p.cr3",  "x.jpg.txt"}));
+    EXPECT_EQ(
+        names_of(listed),
+        (std::vector<std::string>{"a.JPG", "b.png", "c.TIFF", "c2.tif", "d.webp", "e.HEIC",
+                                  "e2.heif", "f.avif", "g.jxl", "h.gif", "i.nef", "j.ARW", "k.raf",
+                                  "l.orf", "m.rw2", "n.dng", "o.pef", "p.cr3", "x.jpg.txt"}));
     EXPECT_EQ(listed.left_out, 1);
 
     all.keep_pairs = true;
@@ -135,13 +136,23 @@ void make_dng(const std::string& path, const vips::VImage& preview) {
     std::string jpeg(static_cast<const char*>(data), length);
     vips_area_unref(VIPS_AREA(blob));
     std::string mosaic(32 * 32, static_cast<char>(100));
-    std::vector<Field> raw = {
-        longs(254, 0),     longs(256, 32),       longs(257, 32),
-        shorts(258, {8}),  shorts(259, {1}),     shorts(262, {32803}),
-        text(271, "Mosavo"), text(272, "Test Camera"), {273, 4, 1, "@blob0"},
-        shorts(274, {1}),  shorts(277, {1}),     longs(278, 32),
-        longs(279, 32 * 32), text(306, "2024:03:04 05:06:07"), shorts(33421, {2, 2}),
-        bytes(33422, std::string("\0\1\1\2", 4)), bytes(50706, std::string("\1\4\0\0", 4))};
+    std::vector<Field> raw = {longs(254, 0),
+                              longs(256, 32),
+                              longs(257, 32),
+                              shorts(258, {8}),
+                              shorts(259, {1}),
+                              shorts(262, {32803}),
+                              text(271, "Mosavo"),
+                              text(272, "Test Camera"),
+                              {273, 4, 1, "@blob0"},
+                              shorts(274, {1}),
+                              shorts(277, {1}),
+                              longs(278, 32),
+                              longs(279, 32 * 32),
+                              text(306, "2024:03:04 05:06:07"),
+                              shorts(33421, {2, 2}),
+                              bytes(33422, std::string("\0\1\1\2", 4)),
+                              bytes(50706, std::string("\1\4\0\0", 4))};
     std::vector<Field> shown = {longs(254, 1),
                                 longs(256, preview.width()),
                                 longs(257, preview.height()),
@@ -163,11 +174,11 @@ TEST_P(EachFormat, BecomesATile) {
     const std::string extension = GetParam();
     TempDir input, output, temp;
     const std::string path = input / ("picture." + extension);
-    vips::VImage green = vips::VImage::black(80, 60, vips::VImage::option()->set("bands", 3))
-                             .new_from_image(std::vector<double>{0, 255, 0})
-                             .cast(VIPS_FORMAT_UCHAR)
-                             .copy(vips::VImage::option()->set("interpretation",
-                                                               VIPS_INTERPRETATION_sRGB));
+    vips::VImage green =
+        vips::VImage::black(80, 60, vips::VImage::option()->set("bands", 3))
+            .new_from_image(std::vector<double>{0, 255, 0})
+            .cast(VIPS_FORMAT_UCHAR)
+            .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
     try {
         if (extension == "DNG") {
             make_dng(path, green);

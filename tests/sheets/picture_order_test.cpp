@@ -14,9 +14,20 @@ namespace {
 
 TEST(PictureOrder, NaturalOrderComparesNumbersAsNumbersAndLettersInAnyCase) {
     const std::vector<std::string> expected = {
-        "A.jpg",          "a.jpg",       "b9",          "b10c2",        "b10c10",
-        "IMG_1.jpg",      "IMG_01.jpg",  "img_001.jpg", "img_2.jpg",    "IMG_10.jpg",
-        "IMG_10a.jpg",    "IMG_10B.jpg", "x99999999999999999999",     "x100000000000000000000",
+        "A.jpg",
+        "a.jpg",
+        "b9",
+        "b10c2",
+        "b10c10",
+        "IMG_1.jpg",
+        "IMG_01.jpg",
+        "img_001.jpg",
+        "img_2.jpg",
+        "IMG_10.jpg",
+        "IMG_10a.jpg",
+        "IMG_10B.jpg",
+        "x99999999999999999999",
+        "x100000000000000000000",
     };
     std::vector<std::string> names = expected;
     std::reverse(names.begin(), names.end());

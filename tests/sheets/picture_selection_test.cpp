@@ -107,12 +107,12 @@ TEST_F(PictureSelection, DateOrderTakesCaptureTimeElseFileTimeTiesInNaturalOrder
 
     settings.order = PictureOrder::date;
     run();
-    EXPECT_EQ(placed(), (std::vector<std::string>{"a10.jpg", "a9.jpg", "b.jpg", "none.jpg",
-                                                  "A2.jpg"}));
+    EXPECT_EQ(placed(),
+              (std::vector<std::string>{"a10.jpg", "a9.jpg", "b.jpg", "none.jpg", "A2.jpg"}));
     settings.reverse_order = true;
     run();
-    EXPECT_EQ(placed(), (std::vector<std::string>{"A2.jpg", "none.jpg", "b.jpg", "a9.jpg",
-                                                  "a10.jpg"}));
+    EXPECT_EQ(placed(),
+              (std::vector<std::string>{"A2.jpg", "none.jpg", "b.jpg", "a9.jpg", "a10.jpg"}));
 }
 
 TEST_F(PictureSelection, AShuffleLogsItsSeedAndTheSeedRepeatsIt) {
@@ -163,18 +163,15 @@ TEST_F(PictureSelection, EachFolderStartsAPageOfItsOwn) {
     settings.per_folder = false;
     settings.randomize = false;
     run();
-    EXPECT_EQ(placed(1), (std::vector<std::string>{"top.jpg", "a.jpg", "b.jpg", "c.jpg",
-                                                   "d.jpg"}));
+    EXPECT_EQ(placed(1), (std::vector<std::string>{"top.jpg", "a.jpg", "b.jpg", "c.jpg", "d.jpg"}));
 }
 
 // A 4:1 picture, blue with a green stripe down its left tenth.
 void make_banner(const std::string& path) {
-    vips::VImage blue =
-        vips::VImage::black(400, 100, vips::VImage::option()->set("bands", 3)).new_from_image(
-            std::vector<double>{0, 0, 255});
-    vips::VImage green =
-        vips::VImage::black(40, 100, vips::VImage::option()->set("bands", 3)).new_from_image(
-            std::vector<double>{0, 255, 0});
+    vips::VImage blue = vips::VImage::black(400, 100, vips::VImage::option()->set("bands", 3))
+                            .new_from_image(std::vector<double>{0, 0, 255});
+    vips::VImage green = vips::VImage::black(40, 100, vips::VImage::option()->set("bands", 3))
+                             .new_from_image(std::vector<double>{0, 255, 0});
     blue.insert(green, 0, 0).cast(VIPS_FORMAT_UCHAR).write_to_file(path.c_str());
 }
 
@@ -261,8 +258,8 @@ TEST_F(PictureSelection, APhotographWithItsOwnColourProfileLandsInSrgb) {
     for (const Case& c : {Case{"p3.jpg", false}, Case{"p3.png", false}, Case{"p3.tif", false},
                           Case{"p3-16.tif", true}}) {
         make_p3_red(in(c.name), c.sixteen_bits);
-        ASSERT_TRUE(vips_image_get_typeof(vips::VImage::new_from_file(in(c.name).c_str()).get_image(),
-                                          VIPS_META_ICC_NAME))
+        ASSERT_TRUE(vips_image_get_typeof(
+            vips::VImage::new_from_file(in(c.name).c_str()).get_image(), VIPS_META_ICC_NAME))
             << c.name;
         LoadedPicture picture = load_tile(in(c.name), 64, 48, true);
         ASSERT_TRUE(picture.tile) << c.name;
