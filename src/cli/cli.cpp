@@ -5,6 +5,7 @@
 #include <charconv>
 #include <filesystem>
 #include <limits>
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -38,6 +39,20 @@ constexpr const char* kUsage =
     "  -r, --subdirs       include the photographs of subfolders\n"
     "      --include-odd   keep photographs whose proportions are far from 4:3 and 3:2\n"
     "      --no-maps       write no document maps\n"
+    "      --order ORDER   name (default: byte order of the names), natural (IMG_2 before\n"
+    "                      IMG_10, letters in any case) or date (capture time, else the\n"
+    "                      file's time)\n"
+    "      --reverse       place the photographs in the opposite order\n"
+    "      --seed N        with --randomize: shuffle the same way as the run that logged\n"
+    "                      \"Shuffled with seed N\"\n"
+    "      --per-folder    with --subdirs: start a new page at each folder\n"
+    "      --formats SET   jpeg (default: names holding .jpg or .jpeg) or all (also PNG,\n"
+    "                      TIFF, WebP, HEIC/AVIF, JPEG XL, GIF and camera raw files)\n"
+    "      --keep-pairs    with --formats all: show a raw file and the JPEG of the same\n"
+    "                      name beside it both (default: the JPEG only)\n"
+    "      --fit FIT       stretch (default: resize to the tile), whole (all of the\n"
+    "                      photograph inside the tile) or fill (crop it to fill the tile)\n"
+    "      --columns N     the widest picture width that puts N photographs in each row\n"
     "  -j, --jobs N        threads that prepare photographs (default: one per core)\n"
     "  -q, --quiet         print no log and no progress bar; errors still go to stderr\n"
     "  -h, --help          show this help\n"
@@ -72,7 +87,22 @@ constexpr const char* kUsage =
     "Exit status: 0 when the run finished (photographs that failed are in the log),\n"
     "1 when it could not finish, 2 for a usage error or a setting that does not check out.\n";
 
-enum LongOnly { kOverlay = 256, kRandomize, kIncludeOdd, kNoMaps, kVersion };
+enum LongOnly {
+    kOverlay = 256,
+    kRandomize,
+    kIncludeOdd,
+    kNoMaps,
+    kVersion,
+    // Which photographs, in what order, and how each fills its tile.
+    kOrder,
+    kReverse,
+    kSeed,
+    kPerFolder,
+    kFormats,
+    kKeepPairs,
+    kFit,
+    kColumns,
+};
 
 // The caption options, apart from the others.
 enum CaptionOption {
@@ -111,7 +141,26 @@ struct Arguments {
     std::string caption_size_text;
     std::string caption_position_text;
     std::string caption_fit_text;
+    // Which photographs, in what order, and how each fills its tile: numbers read in check().
+    std::optional<std::string> seed_text;
+    std::optional<std::string> columns_text;
 };
+
+// Reads one of an option's words into `value`; the usage error when it is none of them.
+template <class Value>
+std::optional<std::string> read_choice(const char* option, const std::string& text,
+                                       std::initializer_list<std::pair<const char*, Value>> words,
+                                       Value& value) {
+    std::string known;
+    for (const auto& [word, meaning] : words) {
+        if (text == word) {
+            value = meaning;
+            return std::nullopt;
+        }
+        known += known.empty() ? word : std::string(", ") + word;
+    }
+    return "option " + std::string(option) + " takes one of " + known + ", not \"" + text + "\"";
+}
 
 // "--width=x" names the option "--width".
 std::string option_name(const std::string& argument) {
@@ -194,6 +243,14 @@ std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
         {"index", required_argument, nullptr, kIndex},
         {"header", required_argument, nullptr, kHeader},
         {"footer", required_argument, nullptr, kFooter},
+        {"order", required_argument, nullptr, kOrder},
+        {"reverse", no_argument, nullptr, kReverse},
+        {"seed", required_argument, nullptr, kSeed},
+        {"per-folder", no_argument, nullptr, kPerFolder},
+        {"formats", required_argument, nullptr, kFormats},
+        {"keep-pairs", no_argument, nullptr, kKeepPairs},
+        {"fit", required_argument, nullptr, kFit},
+        {"columns", required_argument, nullptr, kColumns},
         {nullptr, 0, nullptr, 0},
     };
     RunSettings& settings = arguments.settings;
@@ -272,6 +329,44 @@ std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
                 if (std::optional<std::string> error = parse_print_option(code, arguments))
                     return error;
                 break;
+            case kOrder:
+                if (auto error = read_choice<PictureOrder>("--order", optarg,
+                                                           {{"name", PictureOrder::name},
+                                                            {"natural", PictureOrder::natural},
+                                                            {"date", PictureOrder::date}},
+                                                           settings.order))
+                    return error;
+                break;
+            case kReverse:
+                settings.reverse_order = true;
+                break;
+            case kSeed:
+                arguments.seed_text = optarg;
+                break;
+            case kPerFolder:
+                settings.per_folder = true;
+                break;
+            case kFormats:
+                if (auto error = read_choice<PictureFormats>(
+                        "--formats", optarg,
+                        {{"jpeg", PictureFormats::jpeg}, {"all", PictureFormats::all}},
+                        settings.formats))
+                    return error;
+                break;
+            case kKeepPairs:
+                settings.keep_pairs = true;
+                break;
+            case kFit:
+                if (auto error = read_choice<TileFit>("--fit", optarg,
+                                                      {{"stretch", TileFit::stretch},
+                                                       {"whole", TileFit::whole},
+                                                       {"fill", TileFit::fill}},
+                                                      settings.fit))
+                    return error;
+                break;
+            case kColumns:
+                arguments.columns_text = optarg;
+                break;
             case ':':
                 return "option " + option_name(argv[optind - 1]) + " needs a value";
             default:
@@ -329,6 +424,22 @@ std::vector<std::string> check(Arguments& arguments) {
                      (fs::exists(settings.output_directory, error) ||
                       (fs::create_directories(settings.output_directory, error), !error));
     if (!output_ok) failures.emplace_back("Invalid output directory...");
+    // Which photographs, in what order, and how each fills its tile.
+    if (arguments.seed_text) {
+        std::optional<std::int64_t> seed = parse_whole_number(*arguments.seed_text);
+        if (seed && *seed >= 0)
+            settings.shuffle_seed = static_cast<std::uint64_t>(*seed);
+        else
+            failures.emplace_back("Invalid seed: use a whole number from 0 up");
+    }
+    if (arguments.columns_text) {
+        std::optional<std::int64_t> columns = parse_whole_number(*arguments.columns_text);
+        if (columns && *columns >= 1)
+            settings.columns = *columns;
+        else
+            failures.emplace_back("Invalid number of columns: use a whole number from 1 up");
+    }
+
     const std::size_t before_numbers = failures.size();
     if (auto border = parse_whole_number(arguments.border_text))
         settings.border_thickness = *border;

@@ -10,11 +10,15 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <mutex>
 
 #include "sheets/decode_memory.h"
 #include "sheets/picture_error.h"
 #include "sheets/unique_fd.h"
+#include "sheets/picture_format.h"
+#include "sheets/raw_preview.h"
 
 namespace mosavo {
 
@@ -187,17 +191,57 @@ void save_jpeg(const vips::VImage& image, int fd, int quality) {
     image.jpegsave_target(target, options);
 }
 
-// Decodes the open picture `fd` from its start into the tile; see load_tile.
-LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height,
-                          bool include_odd_proportions) {
+// A picture opened for its header, and the way to decode it reduced.
+struct OpenedPicture {
+    vips::VImage header;
+    PictureMetadata metadata;
+    /// Decodes it reduced to `across` pixels wide and as `options` say (thumbnail's options).
+    std::function<vips::VImage(int across, vips::VOption* options)> thumbnail;
+};
+
+// Opens the picture `fd` from its start through the image library's loader for its content.
+OpenedPicture open_library_picture(int fd) {
     if (lseek(fd, 0, SEEK_SET) != 0) throw PictureError(FailureKind::read, std::strerror(errno));
     vips::VSource source = vips::VSource::new_from_descriptor(fd);
     if (!vips_foreign_find_load_source(source.get_source()))
         throw PictureError(FailureKind::decode, "cannot identify image file");
+    OpenedPicture opened;
+    opened.header = vips::VImage::new_from_source(
+        source, "", vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+    opened.metadata = metadata_of(opened.header.get_image());
+    opened.thumbnail = [source](int across, vips::VOption* options) {
+        return vips::VImage::thumbnail_source(source, across, options);
+    };
+    return opened;
+}
+
+// Opens the camera raw file `fd` as the preview it holds, turned as the camera recorded.
+OpenedPicture open_raw_picture(int fd) {
+    // The preview's bytes stay with the image made over them.
+    auto preview = std::make_shared<RawPreview>(read_raw_preview(fd));
+    vips::VImage image = preview->jpeg.empty()
+                             ? vips::VImage::new_from_memory(
+                                   preview->pixels.data(), preview->pixels.size(), preview->width,
+                                   preview->height, preview->bands, VIPS_FORMAT_UCHAR)
+                             : vips::VImage::new_from_buffer(preview->jpeg, "");
+    image = image.copy();
+    image.set(VIPS_META_ORIENTATION, preview->orientation);
+    OpenedPicture opened;
+    opened.header = image;
+    opened.metadata = preview->metadata;
+    opened.thumbnail = [image, preview](int across, vips::VOption* options) {
+        return image.thumbnail_image(across, options);
+    };
+    return opened;
+}
+
+// Decodes the open picture `fd` from its start into the tile; see load_tile.
+LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height,
+                          bool include_odd_proportions, TileFit fit, bool raw) {
+    OpenedPicture opened = raw ? open_raw_picture(fd) : open_library_picture(fd);
+    const vips::VImage& header = opened.header;
 
     // The header alone gives the size as the camera meant it to be seen.
-    vips::VImage header = vips::VImage::new_from_source(
-        source, "", vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
     double width = header.width();
     double height = header.height();
     if (swaps_sides(vips_image_get_orientation(header.get_image()))) std::swap(width, height);
@@ -211,9 +255,11 @@ LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height
     if (portrait) std::swap(width, height);
 
     LoadedPicture picture;
-    picture.metadata = metadata_of(header.get_image());
+    picture.metadata = opened.metadata;
     picture.proportions = {static_cast<std::int64_t>(width), static_cast<std::int64_t>(height)};
-    if (!include_odd_proportions && !picture.proportions.near_usual()) return picture;
+    // A picture shown with its own proportions fits any tile.
+    if (!include_odd_proportions && fit == TileFit::stretch && !picture.proportions.near_usual())
+        return picture;
 
     int tile_width = static_cast<int>(picture_width);
     int tile_height = static_cast<int>(std::floor(cell_height));
@@ -227,12 +273,21 @@ LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height
                                                     std::to_string(header.height()) + " pixels)");
     DecodeShare share(decode_bytes);
 
-    // Decode at a reduced scale where the format allows it, then resize with antialiasing
-    // to exactly the tile, proportions forced; upright as the camera recorded.
+    // Decode at a reduced scale where the format allows it, then resize with antialiasing to
+    // the tile: exactly, proportions forced (stretch); inside it (whole); or over it, cut about
+    // the centre (fill). Upright as the camera recorded.
     int across = portrait ? tile_height : tile_width;
     int down = portrait ? tile_width : tile_height;
-    vips::VImage image = vips::VImage::thumbnail_source(
-        source, across, vips::VImage::option()->set("height", down)->set("size", VIPS_SIZE_FORCE));
+    vips::VOption* options = vips::VImage::option()->set("height", down);
+    if (fit == TileFit::stretch)
+        options->set("size", VIPS_SIZE_FORCE);
+    else if (fit == TileFit::fill)
+        options->set("crop", VIPS_INTERESTING_CENTRE);
+    // A photograph's own colour profile (Adobe RGB, Display P3, a scanner's) is applied, so
+    // that it keeps its colours on the sRGB page; pictures without one are sRGB already.
+    if (vips_image_get_typeof(header.get_image(), VIPS_META_ICC_NAME) != 0)
+        options->set("export_profile", "srgb");
+    vips::VImage image = opened.thumbnail(across, options);
     if (portrait) image = image.rot270();
 
     // 8-bit sRGB with alpha; pictures without transparency become opaque.
@@ -243,6 +298,13 @@ LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height
     if (image.bands() != 4)
         throw PictureError(FailureKind::decode, "unsupported channel layout (" +
                                                     std::to_string(image.bands()) + " bands)");
+    // A whole picture sits in the middle of its tile; the page's colour shows around it.
+    if (fit == TileFit::whole)
+        image = image.embed((tile_width - image.width()) / 2, (tile_height - image.height()) / 2,
+                            tile_width, tile_height,
+                            vips::VImage::option()
+                                ->set("extend", VIPS_EXTEND_BACKGROUND)
+                                ->set("background", std::vector<double>{0, 0, 0, 0}));
     picture.tile = to_raster(image);
     return picture;
 }
@@ -263,11 +325,12 @@ void init_image_library() {
 }
 
 LoadedPicture load_tile(const std::string& path, std::int64_t picture_width, double cell_height,
-                        bool include_odd_proportions) {
+                        bool include_odd_proportions, TileFit fit, bool raw_preview) {
     init_image_library();
     UniqueFd file(open_picture(path));
     return with_own_error_text(FailureKind::decode, "", [&] {
-        return decode_tile(file.get(), picture_width, cell_height, include_odd_proportions);
+        return decode_tile(file.get(), picture_width, cell_height, include_odd_proportions, fit,
+                           raw_preview);
     });
 }
 
@@ -275,6 +338,7 @@ std::optional<PictureMetadata> read_header_metadata(const std::string& path) {
     init_image_library();
     try {
         UniqueFd file(open_picture(path));
+        if (is_raw_file(path)) return read_raw_metadata(file.get());
         vips::VSource source = vips::VSource::new_from_descriptor(file.get());
         vips::VImage header = vips::VImage::new_from_source(
             source, "", vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));

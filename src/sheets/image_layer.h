@@ -8,6 +8,7 @@
 #include "sheets/picture_metadata.h"
 #include "sheets/proportions.h"
 #include "sheets/raster.h"
+#include "sheets/run_settings.h"
 #include "sheets/staged_file.h"
 
 namespace mosavo {
@@ -28,14 +29,18 @@ struct LoadedPicture {
 
 /// Decodes the file at `path` by its content, shows it the way up its camera recorded, turns a
 /// portrait a quarter counter-clockwise, skips proportions outside 1.3 to 1.6 unless
-/// `include_odd_proportions`, and resizes it to the tile. Throws PictureError (read, decode,
-/// memory) on failure.
+/// `include_odd_proportions`, and resizes it to the tile as `fit` says (a picture shown with its
+/// own proportions is never skipped). An embedded colour profile is applied: the tile is sRGB.
+/// With `raw_preview`, the file is a camera raw file shown through its embedded preview.
+/// Throws PictureError (read, decode, memory) on failure.
 LoadedPicture load_tile(const std::string& path, std::int64_t picture_width, double cell_height,
-                        bool include_odd_proportions);
+                        bool include_odd_proportions, TileFit fit = TileFit::stretch,
+                        bool raw_preview = false);
 
 /// Opens the file at `path` for its header alone, as load_tile opens it, and reads its
-/// metadata: for work before the pictures are decoded (ordering by date). Nothing when it is no
-/// picture the library knows or cannot be opened.
+/// metadata: for work before the pictures are decoded (ordering by date); a file named like a
+/// camera raw file is read as one. Nothing when it is no picture the library knows or cannot be
+/// opened.
 std::optional<PictureMetadata> read_header_metadata(const std::string& path);
 
 /// Writes the red, green and blue channels of `raster` to the open file `fd` as a JPEG at the

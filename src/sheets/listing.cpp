@@ -9,6 +9,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "sheets/picture_format.h"
+#include "sheets/picture_order.h"
+
 namespace mosavo {
 
 namespace {
@@ -18,13 +21,23 @@ namespace {
 struct Entry {
     std::string name;
     bool walk_into = false;
-    friend bool operator<(const Entry& a, const Entry& b) { return a.name < b.name; }
 };
 
+// Byte order of names unless the listing asks for natural order.
+void sort_entries(std::vector<Entry>& entries, bool natural) {
+    if (natural)
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& b) { return natural_less(a.name, b.name); });
+    else
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.name < b.name; });
+}
+
 // Entries in byte order of their names, so the order is the same on every run and every
-// machine. For a walk, kinds are asked relative to the open folder, so that they hold however
-// long the path to it is; otherwise every entry counts, files and folders alike.
-bool read_entries(const std::string& folder, bool walking, std::vector<Entry>& entries,
+// machine (or in natural order when the listing asks for it). For a walk, kinds are asked
+// relative to the open folder, so that they hold however long the path to it is; otherwise every
+// entry counts, files and folders alike.
+bool read_entries(const std::string& folder, bool walking, bool natural, std::vector<Entry>& entries,
                   std::string& error) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) {
@@ -55,7 +68,7 @@ bool read_entries(const std::string& folder, bool walking, std::vector<Entry>& e
         error = std::strerror(read_error);
         return false;
     }
-    std::sort(entries.begin(), entries.end());
+    sort_entries(entries, natural);
     return true;
 }
 
@@ -65,14 +78,14 @@ std::string join(const std::string& folder, const std::string& name) {
 
 // A folder's own files first, then each subfolder walked whole. An explicit stack keeps deep
 // trees off the call stack.
-void walk(const std::string& top, Listing& listing, std::vector<std::string>& files) {
+void walk(const std::string& top, Listing& listing, std::vector<std::string>& files, bool natural) {
     std::vector<std::string> pending{top};
     while (!pending.empty()) {
         std::string folder = std::move(pending.back());
         pending.pop_back();
         std::vector<Entry> entries;
         std::string error;
-        if (!read_entries(folder, true, entries, error)) {
+        if (!read_entries(folder, true, natural, entries, error)) {
             if (folder == top)
                 listing.error = error;
             else
@@ -116,6 +129,12 @@ private:
     bool active_ = false;
 };
 
+// Names starting with "." or "_" are never pictures of a run.
+bool is_hidden(const std::string& path) {
+    std::string name = file_name_of(path);
+    return name.starts_with('.') || name.starts_with('_');
+}
+
 std::string absolute_normal(const std::string& folder) {
     std::error_code ignored;
     std::string path = std::filesystem::absolute(folder, ignored).lexically_normal().string();
@@ -139,25 +158,30 @@ bool passes_name_filter(const std::string& path) {
     return marked && !name.starts_with('.') && !name.starts_with('_');
 }
 
-Listing list_pictures(const std::string& folder, bool subdirs, const OwnOutput& own_output) {
+Listing list_pictures(const std::string& folder, bool subdirs, const OwnOutput& own_output,
+                      const ListingRule& rule) {
     Listing listing;
     std::string top = absolute_normal(folder);
     std::vector<std::string> paths;
     if (subdirs) {
-        walk(top, listing, paths);
+        walk(top, listing, paths, rule.natural_names);
     } else {
         std::vector<Entry> entries;
-        if (!read_entries(top, false, entries, listing.error)) return listing;
+        if (!read_entries(top, false, rule.natural_names, entries, listing.error)) return listing;
         for (const Entry& entry : entries) paths.push_back(join(top, entry.name));
     }
     OwnOutputTest own(own_output);
     for (std::string& path : paths) {
-        if (!passes_name_filter(path)) continue;
+        if (!passes_name_filter(path) && !(rule.formats == PictureFormats::all &&
+                                           has_picture_extension(path) && !is_hidden(path)))
+            continue;
         if (own.matches(path))
             ++listing.left_out;
         else
             listing.pictures.push_back(std::move(path));
     }
+    if (rule.formats == PictureFormats::all && !rule.keep_pairs)
+        drop_raw_beside_jpeg(listing.pictures);
     return listing;
 }
 

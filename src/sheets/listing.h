@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "sheets/run_settings.h"
+
 namespace mosavo {
 
 /// The last component of a path: the entry's own name ("/" is the only separator).
@@ -18,6 +20,18 @@ bool passes_name_filter(const std::string& path);
 struct OwnOutput {
     std::string folder;
     std::string name;
+};
+
+/// What a listing takes besides the folder: the order of names and which files are pictures.
+struct ListingRule {
+    /// Names in natural order (natural_less) at every level rather than in byte order.
+    bool natural_names = false;
+    /// With PictureFormats::all, every file named with the extension of a format the program
+    /// reads is a picture too (picture_format.h).
+    PictureFormats formats = PictureFormats::jpeg;
+    /// Keeps a camera raw file whose folder holds a JPEG of the same stem; otherwise only the
+    /// JPEG is listed.
+    bool keep_pairs = false;
 };
 
 /// The result of listing an input folder.
@@ -37,6 +51,8 @@ struct Listing {
 /// subfolders at any depth, a folder's own files before its subfolders', links to folders not
 /// followed. Entries are sorted by name at every level. Files named like `own_output`'s pages
 /// and maps in its folder are left out.
-Listing list_pictures(const std::string& folder, bool subdirs, const OwnOutput& own_output = {});
+/// `rule` sets the order of names and which files are pictures.
+Listing list_pictures(const std::string& folder, bool subdirs, const OwnOutput& own_output = {},
+                      const ListingRule& rule = {});
 
 }  // namespace mosavo

@@ -11,7 +11,9 @@
 #include "sheets/page_layout.h"
 #include "sheets/paper.h"
 #include "sheets/picture_error.h"
+#include "sheets/picture_order.h"
 #include "sheets/report_channel.h"
+#include "sheets/row_columns.h"
 #include "sheets/run_check.h"
 #include "sheets/run_messages.h"
 #include "sheets/sheet_heading.h"
@@ -67,8 +69,12 @@ std::optional<std::vector<std::string>> list_stage(const RunSettings& settings,
                                                    ReportChannel& channel) {
     channel.write(settings.subdirs ? "Building list of pictures including subdirectories..."
                                    : "Building list of pictures...");
+    ListingRule rule;
+    rule.natural_names = settings.order != PictureOrder::name;
+    rule.formats = settings.formats;
+    rule.keep_pairs = settings.keep_pairs;
     Listing listing = list_pictures(settings.input_directory, settings.subdirs,
-                                    {settings.output_directory, settings.output_filename});
+                                    {settings.output_directory, settings.output_filename}, rule);
     if (!listing.error.empty()) {
         std::string what = shown_name(settings.input_directory) + ": " + listing.error;
         refuse_run(channel, "Cannot list " + what,
@@ -83,6 +89,19 @@ std::optional<std::vector<std::string>> list_stage(const RunSettings& settings,
     return std::move(listing.pictures);
 }
 
+// The input folder as the listing names it: absolute, without a trailing "/".
+std::string listed_top_folder(const std::string& input) {
+    std::error_code ignored;
+    std::string path = std::filesystem::absolute(input, ignored).lexically_normal().string();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// A listed folder's path from the input folder; "." for the input folder itself.
+std::string relative_folder(const std::string& folder, const std::string& top) {
+    return std::filesystem::path(folder).lexically_relative(top).string();
+}
+
 void report_failure(ReportChannel& channel, const std::string& path,
                     const PictureFailure& failure) {
     channel.write_error("Error processing pic " + shown_name(path) + " " + failure.text);
@@ -95,16 +114,34 @@ void place_pictures(const RunSettings& settings, const std::vector<std::string>&
                     PageLayout& layout, ReportChannel& channel, const RunEnvironment& environment,
                     int& placed_up_to, SheetIndex* index) {
     const int total_pictures = static_cast<int>(pic_listing.size());
-    TileRecipe recipe{settings.picture_width, cell_height(settings.picture_width),
-                      settings.include_odd_proportions, nullptr};
+    const std::int64_t picture_width =
+        run_picture_width(settings, sheet_frame(settings).tile_area().width);
+    TileRecipe recipe{picture_width, cell_height(picture_width), settings.include_odd_proportions,
+                      nullptr};
+    recipe.fit = settings.fit;
+    recipe.raw_previews = settings.formats == PictureFormats::all;
     std::optional<CaptionFonts> caption_fonts;
     if (settings.overlay) caption_fonts = environment.caption_fonts;
     TilePipeline pipeline(pic_listing, recipe, caption_fonts, environment.jobs,
                           caption_options(settings));
 
     int skipped_files = 0;
+    // With a page per folder: the folder of the pictures placed last, and its path from the
+    // input folder (for a page header naming its folder).
+    std::optional<std::string> current_folder;
+    std::string current_folder_shown;
+    const std::string top = listed_top_folder(settings.input_directory);
     for (int n = 1; n <= total_pictures; ++n) {
         const std::string& path = pic_listing[n - 1];
+        if (settings.per_folder && folder_of(path) != current_folder) {
+            current_folder = folder_of(path);
+            current_folder_shown = shown_name(relative_folder(*current_folder, top));
+            layout.start_new_sheet();
+            // A header's {folder} names the sheet's own folder; the input folder by its name.
+            layout.set_sheet_folder(current_folder_shown == "." ? shown_name(file_name_of(top))
+                                                                : current_folder_shown);
+            channel.write("Folder " + current_folder_shown);
+        }
         std::string name = shown_name(file_name_of(path));
         channel.write("Processing " + name + " (" + std::to_string(n) + " of " +
                       std::to_string(total_pictures) + ")");
@@ -167,6 +204,12 @@ bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironme
 
     environment.pause(kPauseBeforeRun);
     double start_time = environment.clock();
+    if (settings.columns > 0)
+        channel.write("Picture width " +
+                      std::to_string(run_picture_width(settings,
+                                                       sheet_frame(settings).tile_area().width)) +
+                      " pixels puts " + std::to_string(settings.columns) +
+                      " photographs in each row.");
 
     std::optional<std::vector<std::string>> pic_listing = list_stage(settings, channel);
     if (!pic_listing) return false;
@@ -179,11 +222,22 @@ bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironme
     channel.write("Starting...");
     environment.pause(kPauseAfterStarting);
 
-    if (settings.randomize) environment.shuffle(*pic_listing);
+    // Which photographs, in what order: the order of names comes with the listing.
+    std::uint64_t seed = 0;
+    if (settings.randomize) {
+        if (settings.shuffle_seed) {
+            seed = *settings.shuffle_seed;
+        } else {
+            seed = environment.draw_seed();
+            channel.write("Shuffled with seed " + std::to_string(seed));
+        }
+    }
+    arrange_pictures(*pic_listing, settings, environment, seed);
 
     PageOptions page_options;
-    page_options.picture_width = settings.picture_width;
-    page_options.cell_height = cell_height(settings.picture_width);
+    page_options.picture_width =
+        run_picture_width(settings, sheet_frame(settings).tile_area().width);
+    page_options.cell_height = cell_height(page_options.picture_width);
     page_options.border = settings.border_thickness;
     page_options.color = *color;
     page_options.output_directory = settings.output_directory;

@@ -270,7 +270,19 @@ void PageLayout::write_full_page() {
     // A PDF is there to open only at the end of the run.
     if (writes_jpegs() && reporter_.opens_pages())
         open_page(page_path(geometry_.page(), ".jpg"), true);
+    begin_next_page();
+}
 
+void PageLayout::start_new_sheet() {
+    if (tiles_on_page_ == 0) return;
+    write_page(geometry_.last_page_box(), false);
+    document_summary_ = "Row 1:";
+    if (writes_jpegs() && reporter_.opens_pages())
+        open_page(page_path(geometry_.page(), ".jpg"), true);
+    begin_next_page();
+}
+
+void PageLayout::begin_next_page() {
     fill_canvas(canvas_, options_.color);
     geometry_.new_page();
     std::string starting = "Starting page " + std::to_string(geometry_.page());

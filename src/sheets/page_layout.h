@@ -86,6 +86,11 @@ public:
     /// (the input folder's name until set).
     void set_sheet_folder(const std::string& name) { options_.facts.folder = name; }
 
+    /// Writes the page under construction, when it holds a tile, cropped as a last page is, and
+    /// starts the next one: the tiles placed after it begin a page of their own. Throws
+    /// PageNotWritten when the page cannot be written.
+    void start_new_sheet();
+
     /// Writes the page under construction as the last one and gives its number. Throws
     /// PageNotWritten when it cannot be written.
     int write_last_page();
@@ -97,6 +102,7 @@ public:
 private:
     void hand_over(const Raster& tile);
     void write_full_page();
+    void begin_next_page();
     void write_page(CropBox box, bool last);
     std::string page_path(int page, const char* extension) const;
     void open_page(const std::string& path, bool tell_reason);

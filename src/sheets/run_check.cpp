@@ -9,6 +9,7 @@
 #include "sheets/border_color.h"
 #include "sheets/page_geometry.h"
 #include "sheets/paper.h"
+#include "sheets/row_columns.h"
 #include "sheets/sheet_heading.h"
 
 namespace mosavo {
@@ -112,7 +113,8 @@ std::vector<SettingsProblem> settings_problems(const RunSettings& settings) {
     std::vector<SettingsProblem> paper_problems;
     const std::optional<CanvasSize> area = check_paper(settings, paper_problems);
 
-    const std::int64_t width = settings.picture_width;
+    const std::int64_t width =
+        area ? run_picture_width(settings, area->width) : settings.picture_width;
     // The first tile sits at twice the border from the page's top-left corner. Past the page's
     // shorter side it lands wholly outside; a negative border can push it out past the top-left
     // corner. A tile larger than the page is fine: it is cut at the page's edge.
@@ -161,6 +163,18 @@ std::vector<SettingsProblem> settings_problems(const RunSettings& settings) {
                             "Invalid caption size: use " + shortest_number(kSmallestCaptionSize) +
                                 " to " + shortest_number(kLargestCaptionSize) + " points..."});
     problems.insert(problems.end(), paper_problems.begin(), paper_problems.end());
+
+    // Which photographs, in what order, and how each fills its tile.
+    if (area && settings.columns > 0 && !width_for_columns(settings.columns, border, area->width))
+        problems.push_back({Setting::columns, "Invalid number of columns: no picture width puts " +
+                                                  std::to_string(settings.columns) +
+                                                  " photographs in each row of a page " +
+                                                  std::to_string(area->width) +
+                                                  " pixels wide with a border of " +
+                                                  std::to_string(border) + " pixels..."});
+    if (settings.shuffle_seed && !settings.randomize)
+        problems.push_back(
+            {Setting::shuffle_seed, "Invalid setting: a seed needs the random order..."});
     return problems;
 }
 

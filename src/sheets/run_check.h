@@ -22,6 +22,9 @@ enum class Setting {
     margin,
     header,
     footer,
+    // Which photographs, in what order, and how each fills its tile.
+    columns,
+    shuffle_seed,
 };
 
 /// One problem of a run's settings: which setting, and the text a user reads.

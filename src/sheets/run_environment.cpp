@@ -6,10 +6,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <thread>
 
 #include "sheets/desktop_open.h"
+#include "sheets/picture_order.h"
 #include "sheets/run_settings.h"
 
 extern char** environ;
@@ -21,13 +21,6 @@ namespace {
 double wall_clock() {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
-}
-
-void shuffle_anew(std::vector<std::string>& paths) {
-    // A fresh seed on every run: two runs over one folder place pictures differently.
-    std::random_device entropy;
-    std::mt19937_64 generator((static_cast<std::uint64_t>(entropy()) << 32) ^ entropy());
-    std::shuffle(paths.begin(), paths.end(), generator);
 }
 
 std::string user_temp_folder() {
@@ -62,7 +55,9 @@ RunEnvironment RunEnvironment::headless() {
     RunEnvironment environment;
     environment.pause = [](double) {};
     environment.clock = wall_clock;
-    environment.shuffle = shuffle_anew;
+    environment.shuffle = shuffle_with_seed;
+    // A fresh seed on every run: two runs over one folder place pictures differently.
+    environment.draw_seed = draw_random_seed;
     environment.open_file = open_with_default_application;
     environment.caption_fonts = find_caption_fonts();
     environment.temp_folder = user_temp_folder();

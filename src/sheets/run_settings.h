@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,14 @@ namespace mosavo {
 
 /// Which files hold the sheets: a JPEG per sheet, one PDF of them all, or both.
 enum class SheetFormat { jpeg, pdf, both };
+/// The order photographs are placed in: byte order of their names, names with runs of digits
+/// compared as numbers, or capture time.
+enum class PictureOrder { name, natural, date };
+/// Which files are photographs: names marked like JPEGs, or every format the program reads.
+enum class PictureFormats { jpeg, all };
+/// How a photograph fills its tile: resized to it whatever its proportions, shown whole inside
+/// it, or cropped about its centre to fill it.
+enum class TileFit { stretch, whole, fill };
 
 /// The settings of one run, copied when it starts; later changes to the form do not reach it.
 /// A RunSettings made without arguments holds every default: the front ends and the settings
@@ -55,6 +64,21 @@ struct RunSettings {
     /// as {page} are filled in per sheet.
     std::string header;
     std::string footer;
+
+    // Which photographs, in what order, and how each fills its tile.
+    PictureOrder order = PictureOrder::name;
+    /// Turns the order round, whichever it is.
+    bool reverse_order = false;
+    /// The seed of the shuffle when randomizing; without one the run draws one and logs it.
+    std::optional<std::uint64_t> shuffle_seed;
+    /// Each folder starts a new page (with subdirs).
+    bool per_folder = false;
+    PictureFormats formats = PictureFormats::jpeg;
+    /// Keeps both a camera raw file and the JPEG of the same name beside it.
+    bool keep_pairs = false;
+    TileFit fit = TileFit::stretch;
+    /// Photographs in each row; when above 0 it sets the picture width. 0: the width as set.
+    std::int64_t columns = 0;
 };
 
 /// What a run takes from its surroundings, as values so that tests can replace each one.
@@ -63,8 +87,10 @@ struct RunEnvironment {
     std::function<void(double seconds)> pause;
     /// Wall-clock time in fractional seconds.
     std::function<double()> clock;
-    /// Reorders the picture list when the run shuffles.
-    std::function<void(std::vector<std::string>&)> shuffle;
+    /// Reorders the picture list when the run shuffles, the same way for the same seed.
+    std::function<void(std::vector<std::string>&, std::uint64_t seed)> shuffle;
+    /// Draws a seed for a shuffle that was given none.
+    std::function<std::uint64_t()> draw_seed;
     /// Opens a written page with the desktop's default application without waiting for it;
     /// gives the failure's text, or an empty text when the viewer was started.
     std::function<std::string(const std::string& path)> open_file;

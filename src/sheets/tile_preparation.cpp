@@ -1,13 +1,15 @@
 #include "sheets/tile_preparation.h"
 
 #include "sheets/image_layer.h"
+#include "sheets/picture_format.h"
 
 namespace mosavo {
 
 PreparedTile prepare_tile(const std::string& path, const TileRecipe& recipe, int number) {
     try {
         LoadedPicture picture = load_tile(path, recipe.picture_width, recipe.cell_height,
-                                          recipe.include_odd_proportions);
+                                          recipe.include_odd_proportions, recipe.fit,
+                                          recipe.raw_previews && is_raw_file(path));
         if (!picture.tile) return SkippedForShape{picture.proportions, picture.metadata};
         if (recipe.captions) {
             recipe.captions->draw(*picture.tile, CaptionSubject{path, &picture.metadata, number},

@@ -9,6 +9,7 @@
 #include "sheets/picture_metadata.h"
 #include "sheets/proportions.h"
 #include "sheets/raster.h"
+#include "sheets/run_settings.h"
 
 namespace mosavo {
 
@@ -19,6 +20,10 @@ struct TileRecipe {
     bool include_odd_proportions = false;
     /// Draws captions when set; one painter per thread.
     CaptionPainter* captions = nullptr;
+    /// How the picture fills its tile.
+    TileFit fit = TileFit::stretch;
+    /// Camera raw files (by their names) are shown through their embedded previews.
+    bool raw_previews = false;
 };
 
 /// A picture made into its tile, ready to be placed.

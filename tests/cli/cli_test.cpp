@@ -51,6 +51,11 @@ TEST(Cli, HelpVersionAndUsageErrors) {
         {{"a", "b", "--jobs"}, "option --jobs needs a value"},
         {{"--format", "gif", "a", "b"}, "--format takes jpeg, pdf or both, not \"gif\""},
         {{"--index", "json", "a", "b"}, "--index takes csv, not \"json\""},
+        {{"--order", "size", "a", "b"},
+         "option --order takes one of name, natural, date, not \"size\""},
+        {{"--fit", "crop", "a", "b"},
+         "option --fit takes one of stretch, whole, fill, not \"crop\""},
+        {{"--formats", "raw", "a", "b"}, "option --formats takes one of jpeg, all, not \"raw\""},
     };
     for (const Case& c : cases) {
         Result result = run_cli(c.arguments);
@@ -96,6 +101,12 @@ TEST(Cli, SettingsThatShowNoPictureAreRefusedBeforeTheRun) {
         {{"--footer", "sheet {pg}"},
          "Unknown placeholder {pg} in the footer: use {folder}, {path}, {page}, {date}, {first}, "
          "{last}, {count}, and {{ or }} for a brace..."},
+        {{"--columns", "2000"},
+         "Invalid number of columns: no picture width puts 2000 photographs in each row of a "
+         "page 3300 pixels wide with a border of 5 pixels..."},
+        {{"--columns", "0"}, "Invalid number of columns: use a whole number from 1 up"},
+        {{"--seed", "7"}, "Invalid setting: a seed needs the random order..."},
+        {{"--randomize", "--seed", "-1"}, "Invalid seed: use a whole number from 0 up"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = c.options;
@@ -154,6 +165,20 @@ TEST(Cli, QuietRunsPrintOnlyErrorsAndABarShowsOnATerminal) {
     EXPECT_NE(bar.err.find("] 2/2"), std::string::npos) << bar.err;
     EXPECT_TRUE(bar.err.ends_with("\r\033[K")) << "the bar is gone at the end";
     EXPECT_EQ(run_cli({input.path(), output.path()}, false).err, "");
+}
+
+TEST(Cli, SelectionOptionsReachTheRun) {
+    TempDir input, output;
+    for (const char* name : {"IMG_10.jpg", "IMG_2.jpg", "IMG_1.png"})
+        make_jpeg(input / name, 40, 30);
+    Result result =
+        run_cli({"--order", "natural", "--reverse", "--formats", "all", "--fit", "fill",
+                 "--columns", "3", "--randomize", "--seed", "5", input.path(), output.path()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("Picture width 1088 pixels puts 3 photographs in each row."),
+              std::string::npos);
+    EXPECT_NE(result.out.find("There are 3 pics"), std::string::npos);
+    EXPECT_EQ(result.out.find("Shuffled with seed"), std::string::npos);
 }
 
 TEST(Cli, EmptyNameAndColorTakeTheDefaults) {

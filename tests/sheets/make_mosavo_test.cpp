@@ -230,7 +230,7 @@ TEST_F(MakeMosavo, ElapsedTimeIncludesTheLaterPausesOnly) {
 
 TEST_F(MakeMosavo, ShufflingHappensOnlyWhenAsked) {
     for (char c : std::string("abcdef")) make_jpeg(in(std::string(1, c) + ".jpg"), 40, 30);
-    environment.shuffle = [](std::vector<std::string>& paths) {
+    environment.shuffle = [](std::vector<std::string>& paths, std::uint64_t) {
         std::reverse(paths.begin(), paths.end());
     };
     run();
