@@ -62,6 +62,9 @@ TEST(PictureOrder, ASeededShuffleRepeatsAndSeedsDiffer) {
     EXPECT_EQ(five, (std::vector<std::string>{"b", "e", "a", "c", "d"}));
 }
 
+// The width of the default canvas, US Letter in landscape at 300 dpi.
+constexpr std::int64_t canvas_width = CanvasSize{}.width;
+
 // The tiles that the first row of a page holds, counted the way the page layout places them.
 std::int64_t first_row_tiles(std::int64_t width, std::int64_t border) {
     PageGeometry geometry(width, cell_height(width), border);
