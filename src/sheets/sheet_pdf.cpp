@@ -25,25 +25,7 @@ constexpr const char* kIndexFont = "Liberation Sans";
 // Cairo takes only valid UTF-8 (anything else puts the whole document in an error state), and
 // file names are bytes: each malformed sequence becomes U+FFFD.
 std::string valid_utf8(const std::string& text) {
-    std::string out;
-    for (char32_t c : decode_utf8(text)) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return encode_utf8(decode_utf8(text));
 }
 
 // A file URI for a path: every byte but the unreserved ones and "/" percent-encoded, so no
