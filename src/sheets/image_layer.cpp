@@ -16,9 +16,9 @@
 
 #include "sheets/decode_memory.h"
 #include "sheets/picture_error.h"
-#include "sheets/unique_fd.h"
 #include "sheets/picture_format.h"
 #include "sheets/raw_preview.h"
+#include "sheets/unique_fd.h"
 
 namespace mosavo {
 
@@ -363,6 +363,21 @@ void write_tile_jpeg(const Raster& raster, int fd) {
     });
 }
 
+namespace {
+
+// The top-left `box` of the canvas; any part of it beyond the canvas shows the background.
+vips::VImage page_image(const Raster& canvas, CropBox box, Rgb background) {
+    return from_raster(canvas).embed(
+        0, 0, static_cast<int>(box.width), static_cast<int>(box.height),
+        vips::VImage::option()
+            ->set("extend", VIPS_EXTEND_BACKGROUND)
+            ->set("background",
+                  std::vector<double>{double(background.red), double(background.green),
+                                      double(background.blue)}));
+}
+
+}  // namespace
+
 void write_page_jpeg(const Raster& canvas, CropBox box, Rgb background, StagedFile& page) {
     init_image_library();
     with_own_error_text(FailureKind::write, "cannot write " + page.final_path() + ": ", [&] {
@@ -370,13 +385,7 @@ void write_page_jpeg(const Raster& canvas, CropBox box, Rgb background, StagedFi
         if (lseek(page.fd(), 0, SEEK_SET) == 0 && ftruncate(page.fd(), 0) != 0)
             throw PictureError(FailureKind::write, "cannot write " + page.final_path() + ": " +
                                                        std::string(std::strerror(errno)));
-        vips::VImage image = from_raster(canvas).embed(
-            0, 0, static_cast<int>(box.width), static_cast<int>(box.height),
-            vips::VImage::option()
-                ->set("extend", VIPS_EXTEND_BACKGROUND)
-                ->set("background",
-                      std::vector<double>{double(background.red), double(background.green),
-                                          double(background.blue)}));
+        vips::VImage image = page_image(canvas, box, background);
         save_jpeg(image, page.fd(), 95);
     });
 }
@@ -385,13 +394,7 @@ std::string page_jpeg_bytes(const Raster& canvas, CropBox box, Rgb background,
                             const std::string& name) {
     init_image_library();
     return with_own_error_text(FailureKind::write, "cannot write " + name + ": ", [&] {
-        vips::VImage image = from_raster(canvas).embed(
-            0, 0, static_cast<int>(box.width), static_cast<int>(box.height),
-            vips::VImage::option()
-                ->set("extend", VIPS_EXTEND_BACKGROUND)
-                ->set("background",
-                      std::vector<double>{double(background.red), double(background.green),
-                                          double(background.blue)}));
+        vips::VImage image = page_image(canvas, box, background);
         void* buffer = nullptr;
         std::size_t length = 0;
         // The same encoding as the page files: quality 95, no metadata.
