@@ -52,11 +52,6 @@ struct Layout {
     std::vector<PlacedGlyph> glyphs;
 };
 
-// Moves a channel toward `target` in proportion to the coverage, rounded to nearest.
-std::uint8_t blend(std::uint8_t value, std::uint8_t target, unsigned coverage) {
-    return static_cast<std::uint8_t>((value * (255u - coverage) + target * coverage + 127u) / 255u);
-}
-
 }  // namespace
 
 struct CaptionPainter::Face {
@@ -223,7 +218,8 @@ constexpr unsigned kBandCoverage = 192;
 
 // The font size that the options ask for, in pixels.
 long long chosen_size(const CaptionOptions& options, long long picture_width) {
-    if (options.points > 0) return std::max(1LL, caption_pixels_of_points(options.points, options.dpi));
+    if (options.points > 0)
+        return std::max(1LL, caption_pixels_of_points(options.points, options.dpi));
     if (picture_width < 10) {
         throw PictureError(FailureKind::value,
                            "Picture width " + std::to_string(picture_width) +

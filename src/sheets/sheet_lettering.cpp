@@ -16,11 +16,6 @@ namespace {
 
 constexpr char32_t kEllipsis = U'\u2026';
 
-std::uint8_t blend(std::uint8_t value, std::uint8_t target, unsigned coverage) {
-    return static_cast<std::uint8_t>((value * (255u - coverage) + target * coverage + 127u) / 255u);
-}
-
-
 }  // namespace
 
 struct Lettering::Face {

@@ -5,24 +5,12 @@
 #include <set>
 #include <vector>
 
+#include "support/test_support.h"
+
 namespace mosavo {
 namespace {
 
-// Places `pictures` tiles the way the page layout does and gives every page's crop box.
-std::vector<CropBox> pages_for(std::int64_t width, std::int64_t border, int pictures) {
-    PageGeometry geometry(width, cell_height(width), border);
-    std::vector<CropBox> pages;
-    for (int i = 0; i < pictures; ++i) {
-        geometry.advance();
-        if (geometry.row_full()) geometry.wrap_row();
-        if (geometry.page_full()) {
-            pages.push_back(geometry.full_page_box());
-            geometry.new_page();
-        }
-    }
-    pages.push_back(geometry.last_page_box());
-    return pages;
-}
+using testing::pages_for;
 
 TEST(PageGeometry, CellHeightKeepsItsFraction) {
     EXPECT_DOUBLE_EQ(cell_height(250), 187.50000000000048);

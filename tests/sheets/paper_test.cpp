@@ -123,34 +123,17 @@ TEST(Paper, SettingsThatLeaveNothingToPrintAreRefused) {
     EXPECT_TRUE(settings_problems(wide).empty());
 }
 
-// Places `pictures` tiles on `canvas` and gives the pages' crop boxes.
-std::vector<CropBox> pages_on(CanvasSize canvas, std::int64_t width, std::int64_t border,
-                              int pictures) {
-    PageGeometry geometry(width, cell_height(width), border, canvas);
-    std::vector<CropBox> pages;
-    for (int i = 0; i < pictures; ++i) {
-        geometry.advance();
-        if (geometry.row_full()) geometry.wrap_row();
-        if (geometry.page_full()) {
-            pages.push_back(geometry.full_page_box());
-            geometry.new_page();
-        }
-    }
-    pages.push_back(geometry.last_page_box());
-    return pages;
-}
-
 TEST(Paper, TheCanvasDecidesRowsAndPages) {
     // A4 portrait: 9 tiles of 260 a row, 17 rows: 153 tiles a page.
-    std::vector<CropBox> a4 = pages_on({2480, 3508}, 250, 5, 154);
+    std::vector<CropBox> a4 = testing::pages_for(250, 5, 154, {2480, 3508});
     ASSERT_EQ(a4.size(), 2u);
     EXPECT_EQ(a4[0], (CropBox{2350, 3359}));
     EXPECT_EQ(a4[1], (CropBox{270, 202}));
     // Letter with half-inch margins: 11 tiles a row.
-    std::vector<CropBox> margin = pages_on({3000, 2250}, 250, 5, 12);
+    std::vector<CropBox> margin = testing::pages_for(250, 5, 12, {3000, 2250});
     EXPECT_EQ(margin, (std::vector<CropBox>{{2870, 400}}));
     // An empty last page is as wide as the canvas.
-    EXPECT_EQ(pages_on({2480, 3508}, 250, 5, 0), (std::vector<CropBox>{{2480, 207}}));
+    EXPECT_EQ(testing::pages_for(250, 5, 0, {2480, 3508}), (std::vector<CropBox>{{2480, 207}}));
 }
 
 TEST(Paper, AMarginMovesTheSecondRowStart) {

@@ -183,6 +183,22 @@ std::string first_close_settings_file(const std::string& desktop_item,
     return file;
 }
 
+std::vector<CropBox> pages_for(std::int64_t width, std::int64_t border, int pictures,
+                               CanvasSize canvas) {
+    PageGeometry geometry(width, cell_height(width), border, canvas);
+    std::vector<CropBox> pages;
+    for (int i = 0; i < pictures; ++i) {
+        geometry.advance();
+        if (geometry.row_full()) geometry.wrap_row();
+        if (geometry.page_full()) {
+            pages.push_back(geometry.full_page_box());
+            geometry.new_page();
+        }
+    }
+    pages.push_back(geometry.last_page_box());
+    return pages;
+}
+
 RunEnvironment quiet_environment(const std::string& temp_folder) {
     RunEnvironment environment = RunEnvironment::headless();
     environment.clock = [] { return 1000.0; };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sheets/page_geometry.h"
 #include "sheets/raster.h"
 #include "sheets/run_reporter.h"
 #include "sheets/run_settings.h"
@@ -80,6 +81,11 @@ private:
 /// defaults, with the two folders' text items as they stand in the file (quoted, escaped).
 std::string first_close_settings_file(const std::string& desktop_item,
                                       const std::string& pictures_item);
+
+/// Places `pictures` tiles on `canvas` the way the page layout does and gives every page's crop
+/// box, the last page's included.
+std::vector<CropBox> pages_for(std::int64_t width, std::int64_t border, int pictures,
+                               CanvasSize canvas = {});
 
 /// Headless surroundings with a clock that stands still and no viewer.
 RunEnvironment quiet_environment(const std::string& temp_folder);
