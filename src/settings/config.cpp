@@ -38,6 +38,15 @@ void Config::set(std::string_view name, SettingValue value) {
         index_[it->first] = static_cast<std::size_t>(it - entries_.begin());
 }
 
+void Config::erase(std::string_view name) {
+    auto found = index_.find(name);
+    if (found == index_.end()) return;
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(found->second));
+    index_.clear();
+    for (std::size_t position = 0; position < entries_.size(); ++position)
+        index_.emplace(entries_[position].first, position);
+}
+
 const SettingValue* Config::find(std::string_view name) const {
     auto found = index_.find(name);
     return found == index_.end() ? nullptr : &entries_[found->second].second;

@@ -39,7 +39,7 @@ inline constexpr std::array<std::string_view, 13> known_keys = {
 
 /// The settings map: text keys to values. It keeps the order in which the settings file lists
 /// them: the thirteen known keys in their fixed order, then other keys in the order in which they
-/// were first stored. Keys are never removed.
+/// were first stored.
 class Config {
 public:
     /// One key and its value.
@@ -49,6 +49,8 @@ public:
 
     /// Stores the value under the key, replacing an earlier value or adding the key.
     void set(std::string_view key, SettingValue value);
+    /// Takes the key and its value out; the others keep their order.
+    void erase(std::string_view key);
     /// Whether the key is present.
     bool contains(std::string_view key) const { return find(key) != nullptr; }
     /// The value under the key, or null when the key is absent.

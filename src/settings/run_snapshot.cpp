@@ -1,5 +1,7 @@
 #include "settings/run_snapshot.h"
 
+#include "settings/sheet_options.h"
+
 namespace mosavo {
 
 RunSettings run_settings_from(const Config& config) {
@@ -17,6 +19,7 @@ RunSettings run_settings_from(const Config& config) {
     run.subdirs = config.flag(key::subdirs);
     run.include_odd_proportions = config.flag(key::includebad);
     run.write_document_maps = config.flag(key::documentmap);
+    read_sheet_options(config, run);
     return run;
 }
 

@@ -1,0 +1,164 @@
+#include "settings/sheet_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/run_snapshot.h"
+#include "settings/settings_format.h"
+
+namespace mosavo {
+namespace {
+
+using S = std::string;
+using N = std::int64_t;
+
+// Every sheet option away from its default.
+RunSettings every_option_changed() {
+    RunSettings run;
+    run.paper = "210x297mm";
+    run.portrait = true;
+    run.dpi = 150;
+    run.margin = "0.5in";
+    run.sheet_format = SheetFormat::both;
+    run.write_csv_index = true;
+    run.header = "{folder} \"page\" {page}";
+    run.footer = "printed {date}";
+    run.caption_template = "{n}: {stem}\\n{exposure}";
+    run.caption_color = "(1, 2, 3)";
+    run.caption_size = 12.5;
+    run.caption_position = CaptionPosition::top_left;
+    run.caption_band = true;
+    run.caption_fit = CaptionFit::ellipsis;
+    run.order = PictureOrder::date;
+    run.reverse_order = true;
+    run.shuffle_seed = 18446744073709551615ull;
+    run.per_folder = true;
+    run.formats = PictureFormats::all;
+    run.keep_pairs = true;
+    run.fit = TileFit::fill;
+    run.columns = 7;
+    return run;
+}
+
+void expect_same_options(const RunSettings& read, const RunSettings& expected) {
+    EXPECT_EQ(read.paper, expected.paper);
+    EXPECT_EQ(read.portrait, expected.portrait);
+    EXPECT_EQ(read.dpi, expected.dpi);
+    EXPECT_EQ(read.margin, expected.margin);
+    EXPECT_EQ(read.sheet_format, expected.sheet_format);
+    EXPECT_EQ(read.write_csv_index, expected.write_csv_index);
+    EXPECT_EQ(read.header, expected.header);
+    EXPECT_EQ(read.footer, expected.footer);
+    EXPECT_EQ(read.caption_template, expected.caption_template);
+    EXPECT_EQ(read.caption_color, expected.caption_color);
+    EXPECT_EQ(read.caption_size, expected.caption_size);
+    EXPECT_EQ(read.caption_position, expected.caption_position);
+    EXPECT_EQ(read.caption_band, expected.caption_band);
+    EXPECT_EQ(read.caption_fit, expected.caption_fit);
+    EXPECT_EQ(read.order, expected.order);
+    EXPECT_EQ(read.reverse_order, expected.reverse_order);
+    EXPECT_EQ(read.shuffle_seed, expected.shuffle_seed);
+    EXPECT_EQ(read.per_folder, expected.per_folder);
+    EXPECT_EQ(read.formats, expected.formats);
+    EXPECT_EQ(read.keep_pairs, expected.keep_pairs);
+    EXPECT_EQ(read.fit, expected.fit);
+    EXPECT_EQ(read.columns, expected.columns);
+}
+
+TEST(SheetOptions, EveryOptionRoundTripsThroughTheFileAfterTheFormsKeys) {
+    Config config = default_config("/d", "/p");
+    config.set("from_a_later_version", S("kept"));
+    store_sheet_options(config, every_option_changed());
+
+    std::optional<Config> read_back = decode_settings(encode_settings(config));
+    ASSERT_TRUE(read_back);
+    EXPECT_EQ(*read_back, config);
+    expect_same_options(run_settings_from(*read_back), every_option_changed());
+
+    // The form's thirteen keys come first, as ever, and what the file held before stays.
+    std::vector<std::string> keys;
+    for (const auto& entry : *read_back) keys.push_back(entry.first);
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 13),
+              std::vector<std::string>(known_keys.begin(), known_keys.end()));
+    EXPECT_EQ(keys[13], "from_a_later_version");
+}
+
+TEST(SheetOptions, OptionsAtTheirDefaultsLeaveTheFileAsItWas) {
+    const Config today = default_config("/d", "/p");
+    Config config = today;
+    store_sheet_options(config, RunSettings{});
+    EXPECT_EQ(encode_settings(config), encode_settings(today));
+
+    // Set, then restored: every key goes again.
+    store_sheet_options(config, every_option_changed());
+    EXPECT_GT(config.size(), today.size());
+    store_sheet_options(config, RunSettings{});
+    EXPECT_EQ(encode_settings(config), encode_settings(today));
+
+    // An older file reads with every option at its default.
+    expect_same_options(run_settings_from(today), RunSettings{});
+}
+
+TEST(SheetOptions, AValueOfTheWrongKindFallsBackForThatOptionAlone) {
+    const RunSettings defaults;
+    struct Case {
+        std::string_view name;
+        SettingValue value;
+    };
+    const Case cases[] = {
+        {key::paper, N{4}},
+        {key::portrait, S("True")},
+        {key::dpi, S("300")},
+        {key::sheet_format, S("tiff")},
+        {key::csv_index, N{1}},
+        {key::header, true},
+        {key::caption_size, S("large")},
+        {key::caption_position, S("middle")},
+        {key::caption_fit, N{0}},
+        {key::order, S("Date")},
+        {key::seed, N{-3}},
+        {key::seed, S("12x")},
+        {key::formats, false},
+        {key::fit, S("")},
+        {key::columns, S("seven")},
+    };
+    for (const Case& bad : cases) {
+        Config config = default_config("/d", "/p");
+        store_sheet_options(config, every_option_changed());
+        config.set(bad.name, bad.value);
+        RunSettings read = run_settings_from(config);
+
+        // The option with the odd value has its default, every other keeps the file's value.
+        RunSettings expected = every_option_changed();
+        if (bad.name == key::paper) expected.paper = defaults.paper;
+        if (bad.name == key::portrait) expected.portrait = defaults.portrait;
+        if (bad.name == key::dpi) expected.dpi = defaults.dpi;
+        if (bad.name == key::sheet_format) expected.sheet_format = defaults.sheet_format;
+        if (bad.name == key::csv_index) expected.write_csv_index = defaults.write_csv_index;
+        if (bad.name == key::header) expected.header = defaults.header;
+        if (bad.name == key::caption_size) expected.caption_size = defaults.caption_size;
+        if (bad.name == key::caption_position) expected.caption_position = defaults.caption_position;
+        if (bad.name == key::caption_fit) expected.caption_fit = defaults.caption_fit;
+        if (bad.name == key::order) expected.order = defaults.order;
+        if (bad.name == key::seed) expected.shuffle_seed = defaults.shuffle_seed;
+        if (bad.name == key::formats) expected.formats = defaults.formats;
+        if (bad.name == key::fit) expected.fit = defaults.fit;
+        if (bad.name == key::columns) expected.columns = defaults.columns;
+        SCOPED_TRACE(std::string(bad.name));
+        expect_same_options(read, expected);
+    }
+}
+
+TEST(SheetOptions, NumbersReadFromEitherKindTheFileMayHold) {
+    Config config;
+    config.set(key::caption_size, N{14});
+    config.set(key::seed, S("42"));
+    RunSettings read = run_settings_from(config);
+    EXPECT_EQ(read.caption_size, 14.0);
+    EXPECT_EQ(read.shuffle_seed, 42u);
+}
+
+}  // namespace
+}  // namespace mosavo
