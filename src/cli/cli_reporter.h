@@ -19,7 +19,7 @@ public:
     void write_blank_line() override;
     void write_error(const std::string& message) override;
     void set_page_status(const std::string&) override {}
-    void update_thumbnail(const std::string&) override {}
+    void update_thumbnail(const Raster&) override {}
     bool opens_pages() override { return false; }
     void page_not_opened(const std::string&) override {}
     void finish(const std::string& message) override;

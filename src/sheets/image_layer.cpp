@@ -350,16 +350,18 @@ std::optional<PictureMetadata> read_header_metadata(const std::string& path) {
     return std::nullopt;
 }
 
-void write_tile_jpeg(const Raster& raster, int fd) {
+std::string tile_jpeg_bytes(const Raster& raster) {
     init_image_library();
-    with_own_error_text(FailureKind::write, "cannot write the tile: ", [&] {
-        // A second attempt writes the file afresh.
-        if (lseek(fd, 0, SEEK_SET) == 0 && ftruncate(fd, 0) != 0)
-            throw PictureError(FailureKind::write,
-                               "cannot write the tile: " + std::string(std::strerror(errno)));
+    return with_own_error_text(FailureKind::write, "cannot write the tile: ", [&] {
         vips::VImage image = from_raster(raster);
         if (image.bands() == 4) image = image.extract_band(0, vips::VImage::option()->set("n", 3));
-        save_jpeg(image, fd, 0);
+        void* buffer = nullptr;
+        std::size_t length = 0;
+        if (vips_jpegsave_buffer(image.get_image(), &buffer, &length, "strip", TRUE, nullptr) != 0)
+            throw vips::VError();
+        std::string bytes(static_cast<const char*>(buffer), length);
+        g_free(buffer);
+        return bytes;
     });
 }
 

@@ -243,7 +243,6 @@ bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironme
     page_options.output_directory = settings.output_directory;
     page_options.output_filename = settings.output_filename;
     page_options.write_document_maps = settings.write_document_maps;
-    page_options.temp_folder = environment.temp_folder;
     page_options.open_file = environment.open_file;
     set_print_options(settings, environment, page_options);
     PageLayout layout(page_options, channel);

@@ -1,10 +1,6 @@
 #include "sheets/page_layout.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <optional>
 
@@ -12,41 +8,10 @@
 #include "sheets/picture_error.h"
 #include "sheets/shown_name.h"
 #include "sheets/staged_file.h"
-#include "sheets/unique_fd.h"
 
 namespace mosavo {
 
 namespace {
-
-// A tile file that exists only while the picture area reads it, under a name no other run can
-// share.
-class HandOverFile {
-public:
-    explicit HandOverFile(const std::string& folder) {
-        path_ = (folder.empty() ? std::string("/tmp") : folder) + "/mosavo-tile-XXXXXX.jpg";
-        fd_ = UniqueFd(mkostemps(path_.data(), 4, O_CLOEXEC));
-        if (!fd_.is_open())
-            throw PictureError(FailureKind::write, "cannot make the tile file in " + folder + ": " +
-                                                       std::strerror(errno));
-    }
-    ~HandOverFile() {
-        unlink(path_.c_str());  // nothing to do if it is gone already
-    }
-    HandOverFile(const HandOverFile&) = delete;
-    HandOverFile& operator=(const HandOverFile&) = delete;
-
-    int fd() const { return fd_.get(); }
-    const std::string& path() const { return path_; }
-    void finish_writing() {
-        if (fd_.close() != 0)
-            throw PictureError(FailureKind::write,
-                               "cannot write " + path_ + ": " + std::strerror(errno));
-    }
-
-private:
-    std::string path_;
-    UniqueFd fd_;
-};
 
 // Fills rows [top, bottom) of a canvas with one colour.
 void fill_rows(Raster& canvas, std::int64_t top, std::int64_t bottom, Rgb color) {
@@ -120,10 +85,7 @@ void PageLayout::hand_over(const Raster& tile) {
     // The picture area only shows progress: when it cannot show a tile, the tile still goes on
     // the page, and the user hears of it once.
     try {
-        HandOverFile file(options_.temp_folder);
-        write_tile_jpeg(tile, file.fd());
-        file.finish_writing();
-        reporter_.update_thumbnail(file.path());
+        reporter_.update_thumbnail(tile);
     } catch (const PictureError& error) {
         if (hand_over_failed_) return;
         hand_over_failed_ = true;
@@ -213,9 +175,14 @@ void PageLayout::write_page(CropBox box, bool last) {
     last_taken_.reset();
 }
 
+std::string sheet_pdf_path(const std::string& output_directory,
+                           const std::string& output_filename) {
+    return output_directory + "/" + output_filename + ".pdf";
+}
+
 std::optional<std::string> PageLayout::pdf_path() const {
     if (!writes_pdf()) return std::nullopt;
-    return options_.output_directory + "/" + options_.output_filename + ".pdf";
+    return sheet_pdf_path(options_.output_directory, options_.output_filename);
 }
 
 void PageLayout::add_to_pdf(const std::string& jpeg, CropBox sheet) {
@@ -294,8 +261,11 @@ void PageLayout::begin_next_page() {
 int PageLayout::write_last_page() {
     write_page(geometry_.last_page_box(), true);
     int page = geometry_.page();
-    if (reporter_.opens_pages())
-        open_page(writes_jpegs() ? page_path(page, ".jpg") : *pdf_path(), false);
+    if (reporter_.opens_pages()) {
+        if (writes_jpegs()) open_page(page_path(page, ".jpg"), false);
+        // The PDF once it is complete, beside pages opened as they came.
+        if (writes_pdf()) open_page(*pdf_path(), false);
+    }
     return page;
 }
 

@@ -22,6 +22,10 @@
 
 namespace mosavo {
 
+/// The path of a run's PDF: "NAME.pdf" in the output folder.
+std::string sheet_pdf_path(const std::string& output_directory,
+                           const std::string& output_filename);
+
 /// What the page layout takes from its run.
 struct PageOptions {
     std::int64_t picture_width = 250;
@@ -31,8 +35,6 @@ struct PageOptions {
     std::string output_directory;
     std::string output_filename;
     bool write_document_maps = true;
-    /// Folder for the private tile hand-over files.
-    std::string temp_folder;
     /// Opens a written page with the desktop's default application; gives the failure's text.
     std::function<std::string(const std::string& path)> open_file;
 

@@ -31,9 +31,9 @@ public:
         check();
         reporter_.set_page_status(text);
     }
-    void update_thumbnail(const std::string& path) {
+    void update_thumbnail(const Raster& tile) {
         check();
-        reporter_.update_thumbnail(path);
+        reporter_.update_thumbnail(tile);
     }
     bool opens_pages() {
         check();

@@ -23,12 +23,6 @@ double wall_clock() {
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-std::string user_temp_folder() {
-    const char* tmpdir = std::getenv("TMPDIR");
-    if (tmpdir && *tmpdir) return tmpdir;
-    return "/tmp";
-}
-
 }  // namespace
 
 std::string open_with_default_application(const std::string& path) {
@@ -60,7 +54,6 @@ RunEnvironment RunEnvironment::headless() {
     environment.draw_seed = draw_random_seed;
     environment.open_file = open_with_default_application;
     environment.caption_fonts = find_caption_fonts();
-    environment.temp_folder = user_temp_folder();
     return environment;
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "sheets/raster.h"
+
 namespace mosavo {
 
 /// Everything a run shows or asks while it works. The progress window, the command line and the
@@ -18,9 +20,9 @@ public:
     virtual void write_error(const std::string& message) = 0;
     /// Page and row progress ("Starting page 2", "Finished row 3 on page 1").
     virtual void set_page_status(const std::string& text) = 0;
-    /// Shows the tile just written to `path`; returns once it has been read, or at once when
-    /// nothing shows tiles any more. Throws PictureError when the file cannot be read.
-    virtual void update_thumbnail(const std::string& path) = 0;
+    /// Shows the tile just placed. It may return before the tile shows, and keeps no reference
+    /// to it. Throws PictureError when this tile, or one handed over before it, cannot be shown.
+    virtual void update_thumbnail(const Raster& tile) = 0;
     /// Whether each page is to be opened once written (read anew at every page).
     virtual bool opens_pages() = 0;
     /// A written page could not be opened; `reason` says why, or is empty when not to be told.

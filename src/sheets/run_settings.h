@@ -96,8 +96,6 @@ struct RunEnvironment {
     std::function<std::string(const std::string& path)> open_file;
     /// Fonts for file-name captions.
     CaptionFonts caption_fonts;
-    /// Folder for the private tile hand-over files.
-    std::string temp_folder;
     /// Threads that prepare tiles ahead of the run; 0 means one per core.
     int jobs = 0;
 

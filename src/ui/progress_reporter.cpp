@@ -10,6 +10,13 @@
 
 namespace mosavo {
 
+namespace {
+
+// Tiles that may be on their way to the picture area at once.
+constexpr int kTilesOnTheWay = 4;
+
+}  // namespace
+
 template <typename Request>
 void ProgressReporter::on_window(Request request) {
     if (cancelled_ || !wxTheApp) return;
@@ -40,27 +47,31 @@ void ProgressReporter::set_page_status(const std::string& text) {
     on_window([text](ProgressWindow& window) { window.show_page_status(text); });
 }
 
-void ProgressReporter::update_thumbnail(const std::string& path) {
+void ProgressReporter::update_thumbnail(const Raster& tile) {
     if (cancelled_ || !wxTheApp) return;
-    std::uint64_t ticket;
     {
-        std::lock_guard lock(hand_over_mutex_);
-        ticket = ++requested_;
+        std::unique_lock lock(hand_over_mutex_);
+        if (!hand_over_error_.empty()) {
+            const std::string error = std::move(hand_over_error_);
+            hand_over_error_.clear();
+            throw PictureError(FailureKind::thumbnail, error);
+        }
+        // A few tiles on their way keep the run from waiting on the GUI thread; more would only
+        // hold memory while the GUI thread catches up.
+        hand_over_room_.wait(lock, [&] { return tiles_on_the_way_ < kTilesOnTheWay || cancelled_; });
+        if (cancelled_) return;
+        ++tiles_on_the_way_;
     }
-    wxTheApp->CallAfter([self = shared_from_this(), path, ticket] {
+    wxTheApp->CallAfter([self = shared_from_this(), tile] {
         std::string error;
-        if (ProgressWindow* window = self->window()) error = window->show_tile(path);
+        if (ProgressWindow* window = self->window()) error = window->show_tile(tile);
         {
             std::lock_guard lock(self->hand_over_mutex_);
-            self->completed_ = ticket;
-            self->hand_over_error_ = error;
+            --self->tiles_on_the_way_;
+            if (self->hand_over_error_.empty()) self->hand_over_error_ = error;
         }
-        self->hand_over_done_.notify_all();
+        self->hand_over_room_.notify_all();
     });
-    std::unique_lock lock(hand_over_mutex_);
-    hand_over_done_.wait(lock, [&] { return completed_ >= ticket || cancelled_; });
-    if (completed_ >= ticket && !hand_over_error_.empty())
-        throw PictureError(FailureKind::thumbnail, hand_over_error_);
 }
 
 void ProgressReporter::finish(const std::string& message) {
@@ -75,7 +86,7 @@ void ProgressReporter::window_gone() {
         std::lock_guard lock(hand_over_mutex_);
         cancelled_ = true;
     }
-    hand_over_done_.notify_all();
+    hand_over_room_.notify_all();
 }
 
 }  // namespace mosavo

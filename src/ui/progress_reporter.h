@@ -26,9 +26,11 @@ public:
     /// The log shows failures like any other line.
     void write_error(const std::string& message) override { write(message); }
     void set_page_status(const std::string& text) override;
-    /// Waits until the GUI thread has read the tile into the picture area, or until the window
-    /// goes. Throws PictureError when the tile cannot be read.
-    void update_thumbnail(const std::string& path) override;
+    /// Sends a copy of the tile to the picture area without waiting for it to show, unless
+    /// several tiles are already on their way: then it waits for room, so that every tile
+    /// reaches the picture area, in order. Throws PictureError when an earlier tile could not
+    /// be shown.
+    void update_thumbnail(const Raster& tile) override;
     bool opens_pages() override { return !cancelled() && opens_pages_; }
     /// Told on standard output, as the desktop program tells every failure to open something.
     void page_not_opened(const std::string& reason) override;
@@ -52,11 +54,11 @@ private:
     std::atomic<bool> opens_pages_{false};
     ProgressWindow* window_;
 
-    // The tile hand-over: the worker waits for the GUI thread to finish its request.
+    // The tile hand-over: tiles on their way to the GUI thread, and the first failure to show
+    // one, which the worker hears of at its next tile.
     std::mutex hand_over_mutex_;
-    std::condition_variable hand_over_done_;
-    std::uint64_t requested_ = 0;
-    std::uint64_t completed_ = 0;
+    std::condition_variable hand_over_room_;
+    int tiles_on_the_way_ = 0;
     std::string hand_over_error_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include <wx/bitmap.h>
@@ -11,6 +12,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/mstream.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -18,7 +20,10 @@
 #include <wx/textctrl.h>
 
 #include "settings/run_snapshot.h"
+#include "sheets/image_layer.h"
 #include "sheets/make_mosavo.h"
+#include "sheets/page_layout.h"
+#include "sheets/picture_error.h"
 #include "ui/accessible.h"
 #include "ui/log_channel.h"
 #include "ui/main_window.h"
@@ -170,14 +175,21 @@ void ProgressWindow::show_page_status(const std::string& text) {
     SetStatusText(to_wx(text), 1);
 }
 
-std::string ProgressWindow::show_tile(const std::string& path) {
+std::string ProgressWindow::show_tile(const Raster& tile) {
+    std::string jpeg;
+    try {
+        jpeg = tile_jpeg_bytes(tile);
+    } catch (const PictureError& error) {
+        return error.what();
+    }
     wxImage image;
     bool loaded;
     {
         wxLogNull quiet;  // a failure is the run's to report, not a dialog's
-        loaded = image.LoadFile(to_wx(path), wxBITMAP_TYPE_ANY);
+        wxMemoryInputStream stream(jpeg.data(), jpeg.size());
+        loaded = image.LoadFile(stream, wxBITMAP_TYPE_JPEG);
     }
-    if (!loaded) return "the picture area cannot read " + path;
+    if (!loaded) return "the picture area cannot read the tile";
     // Unscaled: a tile larger than the area shows its top-left part. The control would grow to
     // a larger bitmap, and the window's layout must not change under the user.
     wxSize area = thumbnail->GetSize();
@@ -188,6 +200,19 @@ std::string ProgressWindow::show_tile(const std::string& path) {
     return {};
 }
 
+namespace {
+
+// Names the PDF of a run that wrote one, below the finish message.
+std::string pdf_note(const RunSettings& run) {
+    if (run.sheet_format == SheetFormat::jpeg) return {};
+    const std::string pdf = sheet_pdf_path(run.output_directory, run.output_filename);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(pdf, error)) return {};
+    return "\n\nThe sheets are in " + pdf;
+}
+
+}  // namespace
+
 void ProgressWindow::finish_run(const std::shared_ptr<ProgressReporter>& reporter,
                                 const std::string& text) {
     ProgressWindow* window = reporter->window();
@@ -195,7 +220,8 @@ void ProgressWindow::finish_run(const std::shared_ptr<ProgressReporter>& reporte
     drain_log(*window->message);
     {
         // Over the run's window, which may go while the box is up: it then lets go of the box.
-        wxMessageDialog done(window, to_wx(text), "Done!", wxICON_INFORMATION);
+        wxMessageDialog done(window, to_wx(text + pdf_note(window->snapshot)), "Done!",
+                             wxICON_INFORMATION);
         window->done_box_ = &done;
         done.ShowModal();
         if (ProgressWindow* still_there = reporter->window()) still_there->done_box_ = nullptr;

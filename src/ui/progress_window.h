@@ -6,6 +6,7 @@
 
 #include <wx/minifram.h>
 
+#include "sheets/raster.h"
 #include "sheets/run_settings.h"
 
 class wxButton;
@@ -61,8 +62,9 @@ public:
 
     /// Shows page and row progress in status field 1.
     void show_page_status(const std::string& text);
-    /// Reads a tile file into the picture area; gives the failure's text, or the empty text.
-    std::string show_tile(const std::string& path);
+    /// Shows a tile in the picture area as it comes back from a JPEG at the encoder's default
+    /// quality; gives the failure's text, or the empty text.
+    std::string show_tile(const Raster& tile);
     /// The run has finished with `message`: shows the "Done!" box and, once it is dismissed and
     /// if the window is still there, opens the output folder when asked, stores the check
     /// boxes, gives the main window its Start back and closes the window.

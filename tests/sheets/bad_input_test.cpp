@@ -50,7 +50,7 @@ std::map<std::string, std::string> outcomes(const RecordingReporter& reporter) {
 }
 
 TEST(BadInput, EveryBadFileGetsItsLinesAndTheRunEnds) {
-    TempDir input, output, temp;
+    TempDir input, output;
     make_jpeg(input / "good.jpg", 400, 300);
     std::string whole = read_file(input / "good.jpg");
     write_file(input / "truncated.jpg", whole.substr(0, whole.size() * 6 / 10));
@@ -69,7 +69,7 @@ TEST(BadInput, EveryBadFileGetsItsLinesAndTheRunEnds) {
     chmod((input / "locked.jpg").c_str(), 0);
     const bool root = geteuid() == 0;  // permissions do not stop root
 
-    RunEnvironment environment = testing::quiet_environment(temp.path());
+    RunEnvironment environment = testing::quiet_environment();
     for (bool subdirs : {false, true}) {
         RunSettings settings = testing::settings_for(input.path(), output.path());
         settings.subdirs = subdirs;

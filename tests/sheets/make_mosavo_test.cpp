@@ -34,8 +34,8 @@ protected:
                reporter.lines.end();
     }
 
-    TempDir input, output, temp;
-    RunEnvironment environment = testing::quiet_environment(temp.path());
+    TempDir input, output;
+    RunEnvironment environment = testing::quiet_environment();
     RunSettings settings = testing::settings_for(input.path(), output.path());
 };
 
@@ -73,7 +73,6 @@ TEST_F(MakeMosavo, LogOfASmallRun) {
     Raster page = read_picture(out("mosavo1.jpg"));
     EXPECT_EQ(page.width, 270);
     EXPECT_EQ(page.height, 202);
-    EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << "hand-over files are deleted";
 }
 
 TEST_F(MakeMosavo, ThirteenPicturesWrapTheRowAndMapIt) {
@@ -240,7 +239,7 @@ TEST_F(MakeMosavo, ShufflingHappensOnlyWhenAsked) {
     EXPECT_TRUE(read_file(out("mosavo1.txt")).starts_with("Row 1:\r\n" + in("f.jpg")));
 
     // The real shuffle draws anew every run.
-    environment = testing::quiet_environment(temp.path());
+    environment = testing::quiet_environment();
     for (int i = 0; i < 20; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "n%03d.jpg", i);
@@ -268,9 +267,8 @@ TEST_F(MakeMosavo, CancellingStopsAtTheNextReport) {
     EXPECT_TRUE(reporter.finished.empty());
     EXPECT_TRUE(std::filesystem::is_empty(output.path()));
 
-    // Cancelled at every later report in turn: nothing more is reported, no finish, and no
-    // hand-over file is left behind.
-    environment = testing::quiet_environment(temp.path());
+    // Cancelled at every later report in turn: nothing more is reported, and no finish.
+    environment = testing::quiet_environment();
     for (int after = 3; after < 12; ++after) {
         RecordingReporter cancelled;
         cancelled.cancel_after_reports = after;
@@ -279,7 +277,6 @@ TEST_F(MakeMosavo, CancellingStopsAtTheNextReport) {
             int(cancelled.lines.size() + cancelled.statuses.size() + cancelled.thumbnails.size()),
             after);
         EXPECT_TRUE(cancelled.finished.empty());
-        EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
     }
 }
 
@@ -302,17 +299,6 @@ TEST_F(MakeMosavo, TilesThatCannotBeShownAreToldOnceAndPlacedAllTheSame) {
     Raster page = read_picture(out("mosavo1.jpg"));
     EXPECT_EQ(page.width, 790);
     EXPECT_GT(page.at(100, 150)[1], 200) << "a is on the page";
-    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
-
-    // Without a folder for the hand-over files the run still places every photograph.
-    environment.temp_folder = temp / "missing";
-    RecordingReporter no_folder;
-    EXPECT_TRUE(make_mosavo(settings, no_folder, environment));
-    EXPECT_TRUE(
-        no_folder.lines.at(5).starts_with("Cannot show tiles in the progress window: "
-                                          "cannot make the tile file in "));
-    EXPECT_EQ(no_folder.lines.size(), 10u);
-    EXPECT_EQ(read_picture(out("mosavo1.jpg")).width, 790);
 }
 
 TEST_F(MakeMosavo, OpensEachWrittenPageWhenAsked) {

@@ -137,13 +137,13 @@ TEST(Paper, TheCanvasDecidesRowsAndPages) {
 }
 
 TEST(Paper, AMarginMovesTheSecondRowStart) {
-    TempDir input, output, temp;
+    TempDir input, output;
     for (int i = 0; i < 12; ++i)
         make_jpeg(input / ("p" + std::to_string(10 + i) + ".jpg"), 400, 300);
     RunSettings settings = testing::settings_for(input.path(), output.path());
     settings.margin = "0.5in";
     RecordingReporter reporter;
-    make_mosavo(settings, reporter, testing::quiet_environment(temp.path()));
+    make_mosavo(settings, reporter, testing::quiet_environment());
     ASSERT_TRUE(reporter.errors.empty());
     // Eleven tiles fill the first row of the narrower canvas; the twelfth starts the second.
     Raster page = read_picture(output / "mosavo1.jpg");

@@ -172,7 +172,7 @@ class EachFormat : public ::testing::TestWithParam<const char*> {};
 TEST_P(EachFormat, BecomesATile) {
     init_image_library();
     const std::string extension = GetParam();
-    TempDir input, output, temp;
+    TempDir input, output;
     const std::string path = input / ("picture." + extension);
     vips::VImage green =
         vips::VImage::black(80, 60, vips::VImage::option()->set("bands", 3))
@@ -214,7 +214,7 @@ TEST_P(EachFormat, BecomesATile) {
     settings.formats = PictureFormats::all;
     settings.border_color = "white";
     testing::RecordingReporter reporter;
-    make_mosavo(settings, reporter, testing::quiet_environment(temp.path()));
+    make_mosavo(settings, reporter, testing::quiet_environment());
     EXPECT_TRUE(reporter.errors.empty()) << reporter.errors.front();
     Raster page = testing::read_picture(output / "mosavo1.jpg");
     const std::uint8_t* pixel = page.at(10 + 125, 10 + 93);

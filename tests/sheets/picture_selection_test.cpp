@@ -60,8 +60,8 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
-    TempDir input, output, temp;
-    RunEnvironment environment = testing::quiet_environment(temp.path());
+    TempDir input, output;
+    RunEnvironment environment = testing::quiet_environment();
     RunSettings settings = testing::settings_for(input.path(), output.path());
 };
 

@@ -46,8 +46,8 @@ protected:
         return {last.base(), reporter.lines.end()};
     }
 
-    TempDir input, output, temp;
-    RunEnvironment environment = testing::quiet_environment(temp.path());
+    TempDir input, output;
+    RunEnvironment environment = testing::quiet_environment();
     RunSettings settings = testing::settings_for(input.path(), output.path());
 };
 

@@ -56,8 +56,8 @@ protected:
         make_mosavo(settings, reporter, environment);
         return reporter;
     }
-    TempDir input, output, temp;
-    RunEnvironment environment = testing::quiet_environment(temp.path());
+    TempDir input, output;
+    RunEnvironment environment = testing::quiet_environment();
     RunSettings settings = testing::settings_for(input.path(), output.path());
 };
 

@@ -51,7 +51,7 @@ TEST(SheetPreview, PlanMatchesTheFirstPageARunWrites) {
     };
     for (const PlanCase& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir input, output, temp;
+        TempDir input, output;
         for (int i = 0; i < c.pictures; ++i)
             make_jpeg(input / ("photo" + std::to_string(100 + i) + ".jpg"), 200, 150);
         RunSettings settings = testing::settings_for(input.path(), output.path());
@@ -62,7 +62,7 @@ TEST(SheetPreview, PlanMatchesTheFirstPageARunWrites) {
         settings.header = c.header;
         settings.footer = c.footer;
         RecordingReporter reporter;
-        RunEnvironment environment = testing::quiet_environment(temp.path());
+        RunEnvironment environment = testing::quiet_environment();
         make_mosavo(settings, reporter, environment);
         ASSERT_TRUE(reporter.errors.empty());
 

@@ -16,7 +16,7 @@ using testing::RecordingReporter;
 using testing::TempDir;
 
 TEST(TilePipeline, AnyNumberOfWorkersGivesTheSameRun) {
-    TempDir input, temp;
+    TempDir input;
     // Enough pictures for two pages at this width, with skips, failures and captions among them.
     for (int i = 0; i < 40; ++i) {
         char name[32];
@@ -46,7 +46,7 @@ TEST(TilePipeline, AnyNumberOfWorkersGivesTheSameRun) {
             testing::write_file(input / name, damaged[kind]);
         }
     }
-    RunEnvironment environment = testing::quiet_environment(temp.path());
+    RunEnvironment environment = testing::quiet_environment();
 
     struct Outcome {
         std::vector<std::string> lines, statuses;

@@ -107,13 +107,12 @@ void RecordingReporter::set_page_status(const std::string& text) {
     statuses.push_back(text);
 }
 
-void RecordingReporter::update_thumbnail(const std::string& path) {
+void RecordingReporter::update_thumbnail(const Raster& tile) {
     ++reports_;
     if (failing_thumbnails > 0) {
         --failing_thumbnails;
-        throw PictureError(FailureKind::thumbnail, "the picture area cannot read " + path);
+        throw PictureError(FailureKind::thumbnail, "the picture area cannot read the tile");
     }
-    Raster tile = read_picture(path);
     thumbnails.emplace_back(tile.width, tile.height);
 }
 
@@ -199,11 +198,10 @@ std::vector<CropBox> pages_for(std::int64_t width, std::int64_t border, int pict
     return pages;
 }
 
-RunEnvironment quiet_environment(const std::string& temp_folder) {
+RunEnvironment quiet_environment() {
     RunEnvironment environment = RunEnvironment::headless();
     environment.clock = [] { return 1000.0; };
     environment.open_file = nullptr;
-    environment.temp_folder = temp_folder;
     return environment;
 }
 

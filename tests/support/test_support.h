@@ -51,7 +51,7 @@ public:
     void write_error(const std::string& message) override;
     void page_not_opened(const std::string& reason) override { not_opened.push_back(reason); }
     void set_page_status(const std::string& text) override;
-    void update_thumbnail(const std::string& path) override;
+    void update_thumbnail(const Raster& tile) override;
     bool opens_pages() override { return open_pages; }
     void finish(const std::string& message) override;
     bool cancelled() override;
@@ -67,7 +67,7 @@ public:
     std::vector<std::pair<int, int>> thumbnails;
     bool open_pages = false;
     bool show_thumbnails = true;
-    /// When set, the picture area fails to read the next tile files this many times.
+    /// When set, the picture area fails to show the next tiles this many times.
     int failing_thumbnails = 0;
     /// Cancels the run once this many reports (write, status, thumbnail, finish) were made.
     int cancel_after_reports = -1;
@@ -88,7 +88,7 @@ std::vector<CropBox> pages_for(std::int64_t width, std::int64_t border, int pict
                                CanvasSize canvas = {});
 
 /// Headless surroundings with a clock that stands still and no viewer.
-RunEnvironment quiet_environment(const std::string& temp_folder);
+RunEnvironment quiet_environment();
 
 /// Settings for a run from `input` to `output` at the defaults.
 RunSettings settings_for(const std::string& input, const std::string& output);

@@ -79,9 +79,8 @@ protected:
     Window* Open() {
         auto* window = new Window;
         window->end_process = [this](int status) { exit_statuses.push_back(status); };
-        // Runs pause as in the program, open nothing, and hand tiles over in a folder of ours.
+        // Runs pause as in the program and open nothing.
         window->run_environment.open_file = nullptr;
-        window->run_environment.temp_folder = scratch.path();
         window->open_folder = [this](const std::string& folder) {
             opened_folders.push_back(folder);
             return true;

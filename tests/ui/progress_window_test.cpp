@@ -162,18 +162,30 @@ TEST_F(ProgressWindowTest, StartRightAfterCancelKeepsTheOldRunOut) {
     EXPECT_EQ(page_status, "Starting page 1");
 }
 
-TEST_F(ProgressWindowTest, ClosingReleasesAWorkerWaitingToShowItsTile) {
+TEST_F(ProgressWindowTest, ClosingReleasesAWorkerWaitingToShowItsTiles) {
+    for (int i = 0; i < 12; ++i)
+        testing::make_jpeg(pictures() + "/more" + std::to_string(10 + i) + ".jpg", 400, 300);
     MainWindow* window = OpenReady();
     Start(window);
-    // Without the GUI thread running, the worker soon waits for its first tile to be shown.
-    auto handing_over = [&] { return !std::filesystem::is_empty(scratch.path()); };
-    for (int i = 0; i < 5000 && !handing_over(); ++i) wxMilliSleep(1);
-    ASSERT_TRUE(handing_over());
+    // Without the GUI thread running, the worker hands over a few tiles and then waits for room;
+    // it has logged the picture whose tile waits.
+    bool waiting = false;
+    std::vector<std::string> logged;
+    for (int i = 0; i < 5000 && !waiting; ++i) {
+        wxMilliSleep(1);
+        for (const std::string& line : testing::TakeQueued()) {
+            logged.push_back(line);
+            waiting = waiting || line.find("(6 of 15)") != std::string::npos;
+        }
+    }
+    ASSERT_TRUE(waiting) << ::testing::PrintToString(logged);
+    wxMilliSleep(100);
+    for (const std::string& line : testing::TakeQueued())
+        EXPECT_EQ(line.find("(7 of 15)"), std::string::npos) << "the hand-over holds the run";
     Click(window->form().startbutton);  // Cancel destroys the window at once
-    // The worker ends without the GUI thread's help, and its tile file goes with it.
+    // The worker ends without the GUI thread's help.
     for (int i = 0; i < 5000 && runner::running() > 0; ++i) wxMilliSleep(1);
     EXPECT_EQ(runner::running(), 0);
-    EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
     EXPECT_FALSE(std::filesystem::exists(out() + "/mosavo1.jpg"));
 }
 
