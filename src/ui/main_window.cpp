@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include <wx/button.h>
+#include <wx/dnd.h>
 #include <wx/checkbox.h>
 #include <wx/filefn.h>
 #include <wx/iconbndl.h>
@@ -76,6 +78,27 @@ wxFlexGridSizer* with_note(wxWindow* parent, wxWindow* control, const char* note
 void add_empty_cell(wxFlexGridSizer* grid) {
     grid->Add(0, 0);
 }
+
+// A folder field that takes a folder dragged from a file manager; a dropped file stands for the
+// folder it is in.
+class FolderDrop : public wxFileDropTarget {
+public:
+    explicit FolderDrop(wxTextCtrl* field) : field_(field) {}
+
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
+        if (names.empty()) return false;
+        std::filesystem::path path(from_wx(names[0]));
+        std::error_code error;
+        if (!std::filesystem::is_directory(path, error)) path = path.parent_path();
+        if (path.empty()) return false;
+        field_->SetValue(to_wx(path.string()));
+        field_->SetFocus();
+        return true;
+    }
+
+private:
+    wxTextCtrl* field_;
+};
 
 }  // namespace
 
@@ -182,6 +205,9 @@ void MainWindow::build_form() {
     framesizer->Add(panel, 1, wxEXPAND);
     SetSizer(framesizer);
 
+    form_.input->SetDropTarget(new FolderDrop(form_.input));
+    form_.output->SetDropTarget(new FolderDrop(form_.output));
+
     form_.browse1->Bind(wxEVT_BUTTON, &MainWindow::OnInputBrowse, this);
     form_.browse2->Bind(wxEVT_BUTTON, &MainWindow::OnOutputBrowse, this);
     form_.color_chooser->Bind(wxEVT_BUTTON, &MainWindow::OnColorChoose, this);
@@ -195,6 +221,8 @@ void MainWindow::build_menus() {
     form_.prefs->AppendCheckItem(menu_id::subdirs, "Include &subdirectories");
     form_.prefs->AppendCheckItem(menu_id::include_odd_proportions, "Include &odd-sized pics");
     form_.prefs->AppendCheckItem(menu_id::write_document_maps, "Create &text files");
+    form_.prefs->AppendSeparator();
+    form_.prefs->Append(menu_id::sheet_options, wxString::FromUTF8("Sheet &options\u2026\tCtrl+,"));
     auto* help = new wxMenu;
     help->Append(menu_id::about, "&About");
 
@@ -206,6 +234,7 @@ void MainWindow::build_menus() {
 
     Bind(wxEVT_MENU, &MainWindow::OnQuit, this, menu_id::quit);
     Bind(wxEVT_MENU, &MainWindow::OnAbout, this, menu_id::about);
+    Bind(wxEVT_MENU, &MainWindow::OnSheetOptions, this, menu_id::sheet_options);
 }
 
 void MainWindow::set_icon() {

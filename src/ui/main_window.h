@@ -30,6 +30,7 @@ inline constexpr int about = 2;
 inline constexpr int subdirs = 3;
 inline constexpr int include_odd_proportions = 4;
 inline constexpr int write_document_maps = 5;
+inline constexpr int sheet_options = 6;
 }  // namespace menu_id
 
 /// The controls of the main window's form.
@@ -58,7 +59,7 @@ struct FormControls {
     wxButton* color_chooser = nullptr;
     /// Start, or Cancel while a run goes on.
     wxButton* startbutton = nullptr;
-    /// The Preferences menu; its check items have the ids 3 to 5.
+    /// The Preferences menu; its check items have the ids 3 to 5, "Sheet options" the id 6.
     wxMenu* prefs = nullptr;
     /// One field: the latest message.
     wxStatusBar* statusbar = nullptr;
@@ -99,6 +100,9 @@ public:
     /// Lets the user pick a border colour, starting from the field's; the field receives it as
     /// "(r, g, b)".
     void OnColorChoose(wxCommandEvent& event);
+    /// Preferences > Sheet options: the dialog of paper, output, header and footer, captions
+    /// and photographs; OK stores its choices in the settings.
+    void OnSheetOptions(wxCommandEvent& event);
     /// Help > About.
     void OnAbout(wxCommandEvent& event);
     /// File > Quit: closes the window.

@@ -10,9 +10,11 @@
 
 #include "ui/main_window.h"
 
+#include "settings/sheet_options.h"
 #include "sheets/border_color.h"
 #include "ui/about_dialog.h"
 #include "ui/settings_exchange.h"
+#include "ui/sheet_options_dialog.h"
 #include "ui/wx_text.h"
 
 namespace mosavo {
@@ -60,6 +62,11 @@ void MainWindow::OnColorChoose(wxCommandEvent&) {
     if (chooser.ShowModal() != wxID_OK) return;
     const wxColour chosen = chooser.GetColourData().GetColour();
     form_.color->SetValue(color_field_text(chosen.Red(), chosen.Green(), chosen.Blue()));
+}
+
+void MainWindow::OnSheetOptions(wxCommandEvent&) {
+    SheetOptionsDialog dialog(this, form_run_settings(*this), run_environment.caption_fonts);
+    if (dialog.ShowModal() == wxID_OK) store_sheet_options(config, dialog.chosen());
 }
 
 void MainWindow::OnAbout(wxCommandEvent&) {

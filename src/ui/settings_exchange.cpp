@@ -7,6 +7,7 @@
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
+#include "settings/run_snapshot.h"
 #include "settings/settings_store.h"
 #include "sheets/whole_number.h"
 #include "ui/main_window.h"
@@ -39,15 +40,22 @@ SettingValue size_value(const wxTextCtrl* field) {
 }
 
 // The fields and Preferences items are stored alike at Start and at close.
-void copy_common(MainWindow& window) {
-    Config& config = window.config;
-    config.set(key::input_directory, field_text(window.form().input));
-    config.set(key::output_directory, field_text(window.form().output));
-    config.set(key::output_filename, field_text(window.form().filename));
-    config.set(key::border_color, field_text(window.form().color));
-    config.set(key::subdirs, window.form().prefs->IsChecked(menu_id::subdirs));
-    config.set(key::includebad, window.form().prefs->IsChecked(menu_id::include_odd_proportions));
-    config.set(key::documentmap, window.form().prefs->IsChecked(menu_id::write_document_maps));
+void copy_common(const FormControls& form, Config& config) {
+    config.set(key::input_directory, field_text(form.input));
+    config.set(key::output_directory, field_text(form.output));
+    config.set(key::output_filename, field_text(form.filename));
+    config.set(key::border_color, field_text(form.color));
+    config.set(key::subdirs, form.prefs->IsChecked(menu_id::subdirs));
+    config.set(key::includebad, form.prefs->IsChecked(menu_id::include_odd_proportions));
+    config.set(key::documentmap, form.prefs->IsChecked(menu_id::write_document_maps));
+}
+
+void copy_form_for_run(const FormControls& form, Config& config) {
+    copy_common(form, config);
+    config.set(key::border_thickness, size_value(form.thickness));
+    config.set(key::picture_width, size_value(form.width));
+    config.set(key::randomize, std::string(form.randomize->GetValue() ? "True" : "False"));
+    config.set(key::overlay, std::string(form.overlay->GetValue() ? "True" : "False"));
 }
 
 }  // namespace
@@ -72,17 +80,18 @@ void show_settings_in_form(MainWindow& window) {
 }
 
 void copy_form_for_run(MainWindow& window) {
-    copy_common(window);
-    Config& config = window.config;
-    config.set(key::border_thickness, size_value(window.form().thickness));
-    config.set(key::picture_width, size_value(window.form().width));
-    config.set(key::randomize, std::string(window.form().randomize->GetValue() ? "True" : "False"));
-    config.set(key::overlay, std::string(window.form().overlay->GetValue() ? "True" : "False"));
+    copy_form_for_run(window.form(), window.config);
+}
+
+RunSettings form_run_settings(const MainWindow& window) {
+    Config config = window.config;
+    copy_form_for_run(window.form(), config);
+    return run_settings_from(config);
 }
 
 void save_form_settings(MainWindow& window) {
-    copy_common(window);
     Config& config = window.config;
+    copy_common(window.form(), config);
     config.set(key::border_thickness, field_text(window.form().thickness));
     config.set(key::picture_width, field_text(window.form().width));
     config.set(key::randomize, window.form().randomize->GetValue());

@@ -3,6 +3,8 @@
 // The settings map and the windows' controls: which control shows which setting, and in which
 // kind each setting is stored at start-up, at Start and at close.
 
+#include "sheets/run_settings.h"
+
 class wxCheckBox;
 
 namespace mosavo {
@@ -21,6 +23,10 @@ void show_settings_in_form(MainWindow& window);
 /// one (else the field's text), randomize and overlay as the texts "True" or "False", the
 /// Preferences items as booleans.
 void copy_form_for_run(MainWindow& window);
+
+/// The settings of a run that Start would begin now, read from the form as Start copies it,
+/// without changing the settings map. Sizes that do not read take their defaults.
+RunSettings form_run_settings(const MainWindow& window);
 
 /// Copies the form into the settings as the settings file keeps them (the sizes as the fields'
 /// texts, every check mark as a boolean) and writes the settings file.

@@ -316,6 +316,19 @@ TEST_F(MakeMosavo, OpensEachWrittenPageWhenAsked) {
     EXPECT_EQ(opened, (std::vector<std::string>{out("mosavo1.jpg"), out("mosavo2.jpg")}));
     // Only the full page's failure comes with its reason.
     EXPECT_EQ(reporter.not_opened, (std::vector<std::string>{"no viewer here", ""}));
+
+    // A PDF opens once it is complete, after the pages opened as they came.
+    for (SheetFormat format : {SheetFormat::pdf, SheetFormat::both}) {
+        settings.sheet_format = format;
+        opened.clear();
+        RecordingReporter again;
+        again.open_pages = true;
+        make_mosavo(settings, again, environment);
+        std::vector<std::string> expected{out("mosavo.pdf")};
+        if (format == SheetFormat::both)
+            expected.insert(expected.begin(), {out("mosavo1.jpg"), out("mosavo2.jpg")});
+        EXPECT_EQ(opened, expected);
+    }
 }
 
 TEST_F(MakeMosavo, CaptionsFollowTheOverlaySettingAndTheFonts) {

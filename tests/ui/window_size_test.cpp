@@ -1,5 +1,6 @@
 // The windows' sizes: each fits its contents and the screen. The tests named ...AtAnyScale run
-// again with twice the scale and with a larger font (tests/ui/CMakeLists.txt).
+// again with twice the scale and with a larger font, those named ...AtLargerFonts with the
+// larger font (tests/ui/CMakeLists.txt).
 
 #include <gtk/gtk.h>
 
@@ -9,7 +10,10 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
+#include <wx/notebook.h>
+
 #include "progress_window_fixture.h"
+#include "ui/sheet_options_dialog.h"
 
 namespace mosavo {
 namespace {
@@ -80,6 +84,21 @@ TEST_F(ProgressWindowTest, ProgressWindowFitsAtAnyScale) {
     EXPECT_GE(child->message->GetSize().y, 3 * child->message->GetCharHeight());
     gate->release();
     Click(window->form().startbutton);
+}
+
+TEST_F(MainWindowTest, SheetOptionsFitAtLargerFonts) {
+    SheetOptionsDialog dialog(Open(), RunSettings{}, CaptionFonts{});
+    dialog.Show();
+    Pump();
+    EXPECT_TRUE(ScreenArea(&dialog).Contains(wxRect(dialog.GetPosition(), dialog.GetSize())));
+    ExpectNothingCutOrCovered(&dialog);
+    wxNotebook* pages = dialog.controls().pages;
+    for (std::size_t n = 0; n < pages->GetPageCount(); ++n) {
+        SCOPED_TRACE(pages->GetPageText(n).utf8_string());
+        pages->SetSelection(n);
+        Pump();
+        ExpectNothingCutOrCovered(pages->GetPage(n));
+    }
 }
 
 }  // namespace

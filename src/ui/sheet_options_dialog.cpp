@@ -1,0 +1,474 @@
+#include "ui/sheet_options_dialog.h"
+
+#include <array>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/listbox.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "sheets/option_words.h"
+#include "sheets/paper.h"
+#include "sheets/whole_number.h"
+#include "ui/accessible.h"
+#include "ui/sheet_preview_panel.h"
+#include "ui/wx_text.h"
+
+namespace mosavo {
+
+namespace {
+
+// What each choice says, in the order of the option's words.
+const std::array<const char*, 3> sheet_format_labels = {
+    "JPEG, a file per sheet", "PDF, one file of all sheets", "JPEG and PDF"};
+const std::array<const char*, 4> caption_position_labels = {"Bottom, centred", "Bottom left",
+                                                            "Top, centred", "Top left"};
+const std::array<const char*, 3> caption_fit_labels = {
+    "Cut off at the tile's edges", "Drawn smaller", "Shortened in the middle with \u2026"};
+const std::array<const char*, 3> picture_order_labels = {
+    "By name (IMG_10 before IMG_2)", "By name, numbers as numbers (IMG_2 before IMG_10)",
+    "By date taken"};
+const std::array<const char*, 2> picture_formats_labels = {
+    "JPEG only", "Every format (PNG, TIFF, WebP, HEIF, camera raw)"};
+const std::array<const char*, 3> tile_fit_labels = {
+    "Stretched to the tile", "Whole, inside the tile", "Filling the tile, cropped"};
+const std::array<const char*, 6> paper_names = {"letter", "legal", "tabloid", "a5", "a4", "a3"};
+
+struct Placeholder {
+    const char* text;
+    const char* meaning;
+};
+const std::array<Placeholder, 7> heading_placeholders = {{
+    {"{folder}", "the folder's name"},
+    {"{path}", "the input folder's full path"},
+    {"{page}", "the sheet's number"},
+    {"{date}", "the day of the run"},
+    {"{first}", "the earliest capture time on the sheet"},
+    {"{last}", "the latest capture time on the sheet"},
+    {"{count}", "the photographs on the sheet"},
+}};
+
+// What the caption's fields say, for the list beside the template.
+const char* caption_field_meaning(const std::string& field) {
+    static const std::array<std::pair<const char*, const char*>, 11> meanings = {{
+        {"caption", "the file name as \"Overlay filename?\" prints it"},
+        {"name", "the file name"},
+        {"stem", "the file name without its extension"},
+        {"relpath", "the path below the input folder"},
+        {"n", "the photograph's number in the run"},
+        {"date", "the day it was taken"},
+        {"time", "the time it was taken"},
+        {"camera", "the camera"},
+        {"lens", "the lens"},
+        {"exposure", "shutter, aperture and ISO"},
+        {"size", "its width \u00D7 height in pixels"},
+    }};
+    for (const auto& [name, meaning] : meanings)
+        if (field == name) return meaning;
+    return "";
+}
+
+template <std::size_t N>
+wxChoice* new_choice(wxWindow* parent, const std::array<const char*, N>& labels) {
+    wxArrayString items;
+    for (const char* label : labels) items.Add(wxString::FromUTF8(label));
+    return new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, items);
+}
+
+// Two columns of labels and controls, the controls taking the width.
+wxFlexGridSizer* new_grid() {
+    auto* grid = new wxFlexGridSizer(2, 6, 8);
+    grid->AddGrowableCol(1);
+    return grid;
+}
+
+// A labelled row: the label, tied to the control for screen readers, and the control with an
+// optional note after it, which screen readers read as the control's description.
+void add_row(wxFlexGridSizer* grid, wxWindow* parent, const char* label, wxWindow* control,
+             const char* note = "") {
+    auto* text = new wxStaticText(parent, wxID_ANY, wxString::FromUTF8(label));
+    grid->Add(text, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+    link_label(*text, *control);
+    if (*note == '\0') {
+        grid->Add(control, 1, wxEXPAND);
+        return;
+    }
+    auto* cell = new wxBoxSizer(wxHORIZONTAL);
+    cell->Add(control, 1, wxALIGN_CENTER_VERTICAL);
+    cell->Add(new wxStaticText(parent, wxID_ANY, wxString::FromUTF8(note)), 0,
+              wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
+    grid->Add(cell, 1, wxEXPAND);
+    set_accessible_description(*control, wxString::FromUTF8(note));
+}
+
+// A check box in the control column.
+void add_check(wxFlexGridSizer* grid, wxCheckBox* box) {
+    grid->Add(0, 0);
+    grid->Add(box);
+}
+
+wxPanel* new_page(wxWindow* parent) {
+    return new wxPanel(parent, wxID_ANY);
+}
+
+void finish_page(wxPanel* page, wxSizer* content) {
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(content, 1, wxEXPAND | wxALL, 10);
+    page->SetSizer(outer);
+}
+
+// A list a few lines high, which scrolls for the rest.
+wxListBox* new_list(wxWindow* parent, const wxArrayString& items) {
+    auto* list = new wxListBox(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, items,
+                               wxLB_SINGLE);
+    list->SetInitialSize(wxSize(-1, list->GetCharHeight() * 6));
+    list->SetSelection(0);
+    return list;
+}
+
+// Puts the text at the field's cursor, in place of a selection.
+void insert_at_cursor(wxTextCtrl* field, const wxString& text) {
+    long from = 0, to = 0;
+    field->GetSelection(&from, &to);
+    field->Replace(from, to, text);
+    field->SetFocus();
+    field->SetInsertionPoint(from + static_cast<long>(text.length()));
+}
+
+template <class Choice, std::size_t N>
+void select(wxChoice* choice, const OptionWords<Choice, N>& words, Choice value) {
+    for (std::size_t n = 0; n < N; ++n)
+        if (words[n].second == value) choice->SetSelection(static_cast<int>(n));
+}
+
+template <class Choice, std::size_t N>
+Choice selected(const wxChoice* choice, const OptionWords<Choice, N>& words) {
+    const int n = choice->GetSelection();
+    if (n < 0 || static_cast<std::size_t>(n) >= N) return words.front().second;
+    return words[static_cast<std::size_t>(n)].second;
+}
+
+// A seed as the field holds it: nothing for an empty field, else a whole number from 0 up.
+std::optional<std::optional<std::uint64_t>> read_seed(const wxTextCtrl* field) {
+    const std::string text = from_wx(field->GetValue());
+    if (text.empty()) return std::optional<std::uint64_t>();
+    const std::optional<std::int64_t> seed = parse_whole_number(text);
+    if (!seed || *seed < 0) return std::nullopt;
+    return std::optional<std::uint64_t>(static_cast<std::uint64_t>(*seed));
+}
+
+}  // namespace
+
+SheetOptionsDialog::SheetOptionsDialog(wxWindow* parent, const RunSettings& run,
+                                       CaptionFonts fonts)
+    : wxDialog(parent, wxID_ANY, "Sheet options", wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      run_(run) {
+    preview_ = new SheetPreviewPanel(this, std::move(fonts));
+    build();
+    show_options(run_);
+    bind_changes();
+}
+
+SheetOptionsDialog::~SheetOptionsDialog() = default;
+
+void SheetOptionsDialog::build() {
+    controls_.pages = new wxNotebook(this, wxID_ANY);
+    controls_.pages->AddPage(build_paper_page(controls_.pages), "Paper and output");
+    controls_.pages->AddPage(build_heading_page(controls_.pages), "Header and footer");
+    controls_.pages->AddPage(build_caption_page(controls_.pages), "Captions");
+    controls_.pages->AddPage(build_photograph_page(controls_.pages), "Photographs");
+    set_accessible_name(*controls_.pages, "Sheet options");
+
+    auto* preview_box = new wxBoxSizer(wxVERTICAL);
+    auto* preview_label = new wxStaticText(this, wxID_ANY, "The first sheet:");
+    preview_box->Add(preview_label, 0, wxBOTTOM, 4);
+    preview_box->Add(preview_, 0);
+    set_accessible_name(*preview_, "Picture of the first sheet");
+    // Tab skips the picture: there is nothing in it to do with the keyboard.
+    preview_->SetCanFocus(false);
+
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(controls_.pages, 1, wxEXPAND | wxRIGHT, 10);
+    top->Add(preview_box, 0, wxTOP, 4);
+
+    controls_.restore_defaults = new wxButton(this, wxID_ANY, "Restore defaults");
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(controls_.restore_defaults, 0, wxALIGN_CENTER_VERTICAL);
+    buttons->AddStretchSpacer();
+    buttons->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALIGN_CENTER_VERTICAL);
+
+    auto* all = new wxBoxSizer(wxVERTICAL);
+    all->Add(top, 1, wxEXPAND | wxALL, 10);
+    all->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    SetSizerAndFit(all);
+    SetMinSize(GetSize());
+    CentreOnParent();
+}
+
+wxWindow* SheetOptionsDialog::build_paper_page(wxWindow* parent) {
+    wxPanel* page = new_page(parent);
+    wxArrayString papers;
+    for (const char* name : paper_names) papers.Add(name);
+    controls_.paper =
+        new wxComboBox(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, papers);
+    controls_.orientation = new wxChoice(page, wxID_ANY);
+    controls_.orientation->Append("Landscape");
+    controls_.orientation->Append("Portrait");
+    controls_.dpi = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                   wxDefaultSize, wxSP_ARROW_KEYS, static_cast<int>(kLowestDpi),
+                                   static_cast<int>(kHighestDpi), 300);
+    controls_.margin = new wxTextCtrl(page, wxID_ANY);
+    controls_.sheet_format = new_choice(page, sheet_format_labels);
+    controls_.csv_index =
+        new wxCheckBox(page, wxID_ANY, "Also write a CSV index of every photograph");
+
+    wxFlexGridSizer* grid = new_grid();
+    add_row(grid, page, "Paper:", controls_.paper, "or a size such as 210x297mm");
+    add_row(grid, page, "Orientation:", controls_.orientation);
+    add_row(grid, page, "Resolution:", controls_.dpi, "dots per inch");
+    add_row(grid, page, "Margin:", controls_.margin, "such as 10mm or 0.5in");
+    add_row(grid, page, "Output:", controls_.sheet_format);
+    add_check(grid, controls_.csv_index);
+    finish_page(page, grid);
+    return page;
+}
+
+wxWindow* SheetOptionsDialog::build_heading_page(wxWindow* parent) {
+    wxPanel* page = new_page(parent);
+    controls_.header = new wxTextCtrl(page, wxID_ANY);
+    controls_.footer = new wxTextCtrl(page, wxID_ANY);
+    wxArrayString items;
+    for (const Placeholder& placeholder : heading_placeholders)
+        items.Add(wxString::FromUTF8(placeholder.text) + "  " +
+                  wxString::FromUTF8(placeholder.meaning));
+    controls_.heading_placeholders = new_list(page, items);
+    auto* insert = new wxButton(page, wxID_ANY, "Insert");
+    set_accessible_name(*insert, "Insert the placeholder");
+    heading_target_ = controls_.header;
+
+    wxFlexGridSizer* grid = new_grid();
+    add_row(grid, page, "Header:", controls_.header);
+    add_row(grid, page, "Footer:", controls_.footer);
+    add_row(grid, page, "Placeholders:", controls_.heading_placeholders);
+    grid->Add(0, 0);
+    grid->Add(insert);
+    set_accessible_description(*controls_.heading_placeholders,
+                               "Insert puts the chosen placeholder into the header or footer, "
+                               "whichever was edited last");
+
+    auto insert_chosen = [this](wxCommandEvent&) {
+        const int chosen = controls_.heading_placeholders->GetSelection();
+        if (chosen == wxNOT_FOUND) return;
+        insert_at_cursor(heading_target_,
+                         wxString::FromUTF8(heading_placeholders[static_cast<std::size_t>(chosen)].text));
+    };
+    insert->Bind(wxEVT_BUTTON, insert_chosen);
+    controls_.heading_placeholders->Bind(wxEVT_LISTBOX_DCLICK, insert_chosen);
+    for (wxTextCtrl* field : {controls_.header, controls_.footer})
+        field->Bind(wxEVT_SET_FOCUS, [this, field](wxFocusEvent& event) {
+            heading_target_ = field;
+            event.Skip();
+        });
+    finish_page(page, grid);
+    return page;
+}
+
+wxWindow* SheetOptionsDialog::build_caption_page(wxWindow* parent) {
+    wxPanel* page = new_page(parent);
+    auto* note = new wxStaticText(
+        page, wxID_ANY, "Captions are printed when \"Overlay filename?\" is ticked on the form.");
+    controls_.caption_template = new wxTextCtrl(page, wxID_ANY);
+    wxArrayString fields;
+    for (const std::string& field : caption_fields())
+        fields.Add("{" + to_wx(field) + "}  " +
+                   wxString::FromUTF8(caption_field_meaning(field)));
+    controls_.caption_placeholders = new_list(page, fields);
+    auto* insert = new wxButton(page, wxID_ANY, "Insert");
+    set_accessible_name(*insert, "Insert the placeholder into the caption");
+    controls_.caption_color = new wxTextCtrl(page, wxID_ANY);
+    controls_.caption_size = new wxSpinCtrlDouble(page, wxID_ANY, wxEmptyString,
+                                                  wxDefaultPosition, wxDefaultSize,
+                                                  wxSP_ARROW_KEYS, 0, 500, 0, 0.5);
+    controls_.caption_size->SetDigits(1);
+    controls_.caption_position = new_choice(page, caption_position_labels);
+    controls_.caption_band = new wxCheckBox(page, wxID_ANY, "A translucent band behind the text");
+    controls_.caption_fit = new_choice(page, caption_fit_labels);
+
+    wxFlexGridSizer* grid = new_grid();
+    add_row(grid, page, "Caption:", controls_.caption_template);
+    add_row(grid, page, "Placeholders:", controls_.caption_placeholders);
+    grid->Add(0, 0);
+    grid->Add(insert);
+    add_row(grid, page, "Color:", controls_.caption_color, "a name or (R, G, B)");
+    add_row(grid, page, "Size:", controls_.caption_size, "points; 0 for a tenth of the width");
+    add_row(grid, page, "Position:", controls_.caption_position);
+    add_check(grid, controls_.caption_band);
+    add_row(grid, page, "A long caption is:", controls_.caption_fit);
+
+    auto insert_chosen = [this](wxCommandEvent&) {
+        const int chosen = controls_.caption_placeholders->GetSelection();
+        if (chosen == wxNOT_FOUND) return;
+        insert_at_cursor(controls_.caption_template,
+                         "{" + to_wx(caption_fields()[static_cast<std::size_t>(chosen)]) + "}");
+    };
+    insert->Bind(wxEVT_BUTTON, insert_chosen);
+    controls_.caption_placeholders->Bind(wxEVT_LISTBOX_DCLICK, insert_chosen);
+
+    auto* content = new wxBoxSizer(wxVERTICAL);
+    content->Add(note, 0, wxBOTTOM, 8);
+    content->Add(grid, 1, wxEXPAND);
+    finish_page(page, content);
+    return page;
+}
+
+wxWindow* SheetOptionsDialog::build_photograph_page(wxWindow* parent) {
+    wxPanel* page = new_page(parent);
+    controls_.order = new_choice(page, picture_order_labels);
+    controls_.reverse_order = new wxCheckBox(page, wxID_ANY, "Reverse the order");
+    controls_.seed = new wxTextCtrl(page, wxID_ANY);
+    controls_.per_folder =
+        new wxCheckBox(page, wxID_ANY, "Start a new sheet at each folder (with subdirectories)");
+    controls_.formats = new_choice(page, picture_formats_labels);
+    controls_.keep_pairs =
+        new wxCheckBox(page, wxID_ANY, "Show both a raw file and the JPEG of the same name");
+    controls_.fit = new_choice(page, tile_fit_labels);
+    controls_.columns = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                       wxDefaultSize, wxSP_ARROW_KEYS, 0, 1000, 0);
+
+    wxFlexGridSizer* grid = new_grid();
+    add_row(grid, page, "Order:", controls_.order);
+    add_check(grid, controls_.reverse_order);
+    add_row(grid, page, "Shuffle seed:", controls_.seed,
+            "with Randomize; empty for a new order each run");
+    add_check(grid, controls_.per_folder);
+    add_row(grid, page, "Formats:", controls_.formats);
+    add_check(grid, controls_.keep_pairs);
+    add_row(grid, page, "Photographs are:", controls_.fit);
+    add_row(grid, page, "Columns:", controls_.columns, "0 for as many as the width allows");
+    finish_page(page, grid);
+    return page;
+}
+
+void SheetOptionsDialog::show_options(const RunSettings& run) {
+    controls_.paper->ChangeValue(to_wx(run.paper));
+    controls_.orientation->SetSelection(run.portrait ? 1 : 0);
+    controls_.dpi->SetValue(static_cast<int>(run.dpi));
+    controls_.margin->ChangeValue(to_wx(run.margin));
+    select(controls_.sheet_format, sheet_format_words, run.sheet_format);
+    controls_.csv_index->SetValue(run.write_csv_index);
+
+    controls_.header->ChangeValue(to_wx(run.header));
+    controls_.footer->ChangeValue(to_wx(run.footer));
+
+    controls_.caption_template->ChangeValue(to_wx(run.caption_template));
+    controls_.caption_color->ChangeValue(to_wx(run.caption_color));
+    controls_.caption_size->SetValue(run.caption_size);
+    select(controls_.caption_position, caption_position_words, run.caption_position);
+    controls_.caption_band->SetValue(run.caption_band);
+    select(controls_.caption_fit, caption_fit_words, run.caption_fit);
+
+    select(controls_.order, picture_order_words, run.order);
+    controls_.reverse_order->SetValue(run.reverse_order);
+    controls_.seed->ChangeValue(run.shuffle_seed ? to_wx(std::to_string(*run.shuffle_seed))
+                                                 : wxString());
+    controls_.per_folder->SetValue(run.per_folder);
+    select(controls_.formats, picture_formats_words, run.formats);
+    controls_.keep_pairs->SetValue(run.keep_pairs);
+    select(controls_.fit, tile_fit_words, run.fit);
+    controls_.columns->SetValue(static_cast<int>(run.columns));
+    options_changed();
+}
+
+RunSettings SheetOptionsDialog::chosen() const {
+    RunSettings run = run_;
+    run.paper = from_wx(controls_.paper->GetValue());
+    run.portrait = controls_.orientation->GetSelection() == 1;
+    run.dpi = controls_.dpi->GetValue();
+    run.margin = from_wx(controls_.margin->GetValue());
+    run.sheet_format = selected(controls_.sheet_format, sheet_format_words);
+    run.write_csv_index = controls_.csv_index->GetValue();
+
+    run.header = from_wx(controls_.header->GetValue());
+    run.footer = from_wx(controls_.footer->GetValue());
+
+    run.caption_template = from_wx(controls_.caption_template->GetValue());
+    run.caption_color = from_wx(controls_.caption_color->GetValue());
+    run.caption_size = controls_.caption_size->GetValue();
+    run.caption_position = selected(controls_.caption_position, caption_position_words);
+    run.caption_band = controls_.caption_band->GetValue();
+    run.caption_fit = selected(controls_.caption_fit, caption_fit_words);
+
+    run.order = selected(controls_.order, picture_order_words);
+    run.reverse_order = controls_.reverse_order->GetValue();
+    if (auto seed = read_seed(controls_.seed)) run.shuffle_seed = *seed;
+    run.per_folder = controls_.per_folder->GetValue();
+    run.formats = selected(controls_.formats, picture_formats_words);
+    run.keep_pairs = controls_.keep_pairs->GetValue();
+    run.fit = selected(controls_.fit, tile_fit_words);
+    run.columns = controls_.columns->GetValue();
+    return run;
+}
+
+void SheetOptionsDialog::bind_changes() {
+    auto changed = [this](wxEvent& event) {
+        event.Skip();
+        options_changed();
+    };
+    for (wxTextCtrl* field : {controls_.margin, controls_.header, controls_.footer,
+                              controls_.caption_template, controls_.caption_color, controls_.seed})
+        field->Bind(wxEVT_TEXT, changed);
+    controls_.paper->Bind(wxEVT_TEXT, changed);
+    controls_.paper->Bind(wxEVT_COMBOBOX, changed);
+    for (wxChoice* choice : {controls_.orientation, controls_.sheet_format,
+                             controls_.caption_position, controls_.caption_fit, controls_.order,
+                             controls_.formats, controls_.fit})
+        choice->Bind(wxEVT_CHOICE, changed);
+    for (wxCheckBox* box : {controls_.csv_index, controls_.caption_band, controls_.reverse_order,
+                            controls_.per_folder, controls_.keep_pairs})
+        box->Bind(wxEVT_CHECKBOX, changed);
+    controls_.dpi->Bind(wxEVT_SPINCTRL, changed);
+    controls_.columns->Bind(wxEVT_SPINCTRL, changed);
+    controls_.caption_size->Bind(wxEVT_SPINCTRLDOUBLE, changed);
+    // Typing a number changes the spin control before it is left.
+    controls_.dpi->Bind(wxEVT_TEXT, changed);
+    controls_.columns->Bind(wxEVT_TEXT, changed);
+    controls_.caption_size->Bind(wxEVT_TEXT, changed);
+
+    controls_.restore_defaults->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        show_options(RunSettings{});
+    });
+    Bind(wxEVT_BUTTON, &SheetOptionsDialog::on_ok, this, wxID_OK);
+}
+
+void SheetOptionsDialog::options_changed() {
+    if (controls_.columns == nullptr) return;
+    preview_->show(chosen());
+}
+
+void SheetOptionsDialog::on_ok(wxCommandEvent& event) {
+    // The one value the settings could not keep as typed; everything else the check at Start
+    // reports in the words of the command line.
+    if (!read_seed(controls_.seed)) {
+        wxMessageDialog box(this, "Invalid seed: use a whole number from 0 up    ", "Whoops!",
+                            wxOK | wxICON_EXCLAMATION);
+        box.ShowModal();
+        controls_.pages->SetSelection(3);
+        controls_.seed->SetFocus();
+        return;
+    }
+    event.Skip();
+}
+
+}  // namespace mosavo

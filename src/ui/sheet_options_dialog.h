@@ -1,0 +1,96 @@
+#pragma once
+
+#include <memory>
+
+#include <wx/dialog.h>
+
+#include "sheets/caption.h"
+#include "sheets/run_settings.h"
+
+class wxButton;
+class wxCheckBox;
+class wxChoice;
+class wxComboBox;
+class wxListBox;
+class wxNotebook;
+class wxSpinCtrl;
+class wxSpinCtrlDouble;
+class wxTextCtrl;
+
+namespace mosavo {
+
+class SheetPreviewPanel;
+
+/// The controls of the sheet options dialog, page by page.
+struct SheetOptionsControls {
+    wxNotebook* pages = nullptr;
+    // Paper and output
+    wxComboBox* paper = nullptr;
+    wxChoice* orientation = nullptr;
+    wxSpinCtrl* dpi = nullptr;
+    wxTextCtrl* margin = nullptr;
+    wxChoice* sheet_format = nullptr;
+    wxCheckBox* csv_index = nullptr;
+    // Header and footer
+    wxTextCtrl* header = nullptr;
+    wxTextCtrl* footer = nullptr;
+    wxListBox* heading_placeholders = nullptr;
+    // Captions
+    wxTextCtrl* caption_template = nullptr;
+    wxListBox* caption_placeholders = nullptr;
+    wxTextCtrl* caption_color = nullptr;
+    wxSpinCtrlDouble* caption_size = nullptr;
+    wxChoice* caption_position = nullptr;
+    wxCheckBox* caption_band = nullptr;
+    wxChoice* caption_fit = nullptr;
+    // Photographs
+    wxChoice* order = nullptr;
+    wxCheckBox* reverse_order = nullptr;
+    wxTextCtrl* seed = nullptr;
+    wxCheckBox* per_folder = nullptr;
+    wxChoice* formats = nullptr;
+    wxCheckBox* keep_pairs = nullptr;
+    wxChoice* fit = nullptr;
+    wxSpinCtrl* columns = nullptr;
+
+    wxButton* restore_defaults = nullptr;
+};
+
+/// "Sheet options": paper and output, header and footer, captions, and which photographs in
+/// what order, with a small picture of the first sheet that follows the choices as they change.
+/// It starts from a run's settings (the form's and the sheet options as they stand) and changes
+/// nothing itself: after OK, chosen() gives the settings with the choices made.
+class SheetOptionsDialog : public wxDialog {
+public:
+    /// `fonts` draw the captions of the picture's tiles.
+    SheetOptionsDialog(wxWindow* parent, const RunSettings& run, CaptionFonts fonts);
+    ~SheetOptionsDialog() override;
+
+    /// The run's settings with the sheet options as the dialog shows them. A seed that does not
+    /// read leaves the run's seed as it was.
+    RunSettings chosen() const;
+    /// Shows the sheet options of `run` in the controls.
+    void show_options(const RunSettings& run);
+
+    const SheetOptionsControls& controls() const { return controls_; }
+    /// The small picture of the first sheet.
+    SheetPreviewPanel& preview() const { return *preview_; }
+
+private:
+    void build();
+    wxWindow* build_paper_page(wxWindow* parent);
+    wxWindow* build_heading_page(wxWindow* parent);
+    wxWindow* build_caption_page(wxWindow* parent);
+    wxWindow* build_photograph_page(wxWindow* parent);
+    void bind_changes();
+    void options_changed();
+    void on_ok(wxCommandEvent& event);
+
+    RunSettings run_;
+    SheetOptionsControls controls_;
+    SheetPreviewPanel* preview_ = nullptr;
+    // The heading field that a chosen placeholder goes into: the last one that had the focus.
+    wxTextCtrl* heading_target_ = nullptr;
+};
+
+}  // namespace mosavo

@@ -1,0 +1,338 @@
+#include "ui/sheet_preview_panel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <limits>
+#include <filesystem>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include <wx/dcbuffer.h>
+#include <wx/image.h>
+#include <wx/settings.h>
+
+#include "sheets/border_color.h"
+#include "sheets/page_geometry.h"
+#include "sheets/run_check.h"
+#include "sheets/sheet_heading.h"
+#include "sheets/sheet_lettering.h"
+#include "ui/wx_text.h"
+
+namespace mosavo {
+
+namespace {
+
+// The picture's room, in pixels at the desktop's scale of 1.
+constexpr int kSide = 320;
+constexpr int kPadding = 8;
+// More tile boxes than this draw as one grey area: they would be specks.
+constexpr std::size_t kMostBoxes = 2000;
+// Photographs made into tiles for the picture; the rest of a sheet of small tiles stays grey.
+constexpr std::size_t kMostPhotographs = 150;
+// Tiles made at once for the picture.
+constexpr int kLoaderJobs = 2;
+
+wxColour colour_of(Rgb rgb) {
+    return wxColour(rgb.red, rgb.green, rgb.blue);
+}
+
+wxBitmap bitmap_of(const Raster& tile) {
+    wxImage image(tile.width, tile.height, false);
+    if (tile.bands == 4) image.InitAlpha();
+    unsigned char* rgb = image.GetData();
+    unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
+    for (int y = 0; y < tile.height; ++y)
+        for (int x = 0; x < tile.width; ++x) {
+            const std::uint8_t* pixel = tile.at(x, y);
+            const std::size_t n = static_cast<std::size_t>(y) * tile.width + x;
+            rgb[3 * n] = pixel[0];
+            rgb[3 * n + 1] = pixel[1];
+            rgb[3 * n + 2] = pixel[2];
+            if (alpha) alpha[n] = pixel[3];
+        }
+    return wxBitmap(image);
+}
+
+// A whole number of pixels, at least one.
+int shown_pixels(double length) {
+    return std::max(1, static_cast<int>(std::lround(length)));
+}
+
+}  // namespace
+
+/// Lists the folder and makes the tiles of the latest request on a thread of its own, handing
+/// each result to the panel's GUI thread. A newer request, or the panel going, makes it drop
+/// the one in hand after the tile being made.
+class SheetPreviewPanel::Loader {
+public:
+    struct Request {
+        RunSettings run;
+        std::size_t most = 0;
+        int shown_width = 1;
+        int shown_height = 1;
+        std::uint64_t generation = 0;
+    };
+
+    Loader(SheetPreviewPanel& panel, CaptionFonts fonts)
+        : panel_(panel), fonts_(std::move(fonts)), thread_([this] { work(); }) {}
+
+    ~Loader() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+    void load(Request request) {
+        {
+            std::lock_guard lock(mutex_);
+            request_ = std::move(request);
+        }
+        wake_.notify_one();
+    }
+
+private:
+    bool current(std::uint64_t generation) {
+        std::lock_guard lock(mutex_);
+        return !stopping_ && panel_.generation_.load() == generation;
+    }
+
+    void work() {
+        while (true) {
+            Request request;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || request_.has_value(); });
+                if (stopping_) return;
+                request = std::move(*request_);
+                request_.reset();
+            }
+            try {
+                load_now(request);
+            } catch (const std::exception&) {
+                // The picture keeps its grey boxes; the run itself reports what is wrong.
+            }
+        }
+    }
+
+    void load_now(const Request& request) {
+        const std::uint64_t generation = request.generation;
+        std::vector<std::string> paths = first_pictures(request.run, request.most);
+        if (!current(generation)) return;
+        panel_.CallAfter([panel = &panel_, generation, count = paths.size()] {
+            panel->pictures_listed(generation, count);
+        });
+        if (paths.size() > kMostPhotographs) paths.resize(kMostPhotographs);
+        make_preview_tiles(paths, request.run, fonts_, request.shown_width, request.shown_height,
+                           kLoaderJobs, [&](std::size_t place, const Raster& tile) {
+                               if (!current(generation)) return false;
+                               panel_.CallAfter([panel = &panel_, generation, place, tile] {
+                                   panel->tile_made(generation, place, tile);
+                               });
+                               return true;
+                           });
+    }
+
+    SheetPreviewPanel& panel_;
+    const CaptionFonts fonts_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::optional<Request> request_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+SheetPreviewPanel::SheetPreviewPanel(wxWindow* parent, CaptionFonts fonts)
+    : wxWindow(parent, wxID_ANY) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetInitialSize(FromDIP(wxSize(kSide, kSide)));
+    Bind(wxEVT_PAINT, &SheetPreviewPanel::on_paint, this);
+    // The tiles are made at the size they are drawn at.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (shown_once_) show(run_);
+    });
+    loader_ = std::make_unique<Loader>(*this, std::move(fonts));
+}
+
+SheetPreviewPanel::~SheetPreviewPanel() {
+    // No result may reach the panel once it is being taken down.
+    ++generation_;
+    loader_.reset();
+}
+
+double SheetPreviewPanel::scale() const {
+    if (plan_.paper_width <= 0 || plan_.paper_height <= 0) return 0;
+    const wxSize room = GetClientSize() - FromDIP(wxSize(2 * kPadding, 2 * kPadding));
+    return std::min(room.x / plan_.paper_width, room.y / plan_.paper_height);
+}
+
+void SheetPreviewPanel::show(const RunSettings& run) {
+    run_ = run;
+    shown_once_ = true;
+    const std::vector<SettingsProblem> problems = settings_problems(run_);
+    problem_ = problems.empty() ? std::string() : problems.front().message;
+    if (!problem_.empty()) {
+        plan_ = {};
+        Refresh();
+        return;
+    }
+    plan_ = plan_first_sheet(run_, std::numeric_limits<std::size_t>::max());
+    const std::size_t full_sheet = plan_.tiles.size();
+
+    // The photographs only when their folder is there: the form's folder may be half typed.
+    std::error_code error;
+    const bool has_folder = !run_.input_directory.empty() &&
+                            std::filesystem::is_directory(run_.input_directory, error);
+    const double shown = scale();
+    const int shown_width = shown_pixels(plan_.picture_width * shown);
+    const int shown_height = shown_pixels(cell_height(plan_.picture_width) * shown);
+    std::ostringstream key;
+    key << run_.input_directory << '\n'
+        << run_.subdirs << run_.include_odd_proportions << run_.randomize << run_.overlay
+        << run_.reverse_order << run_.per_folder << run_.keep_pairs << run_.caption_band << ' '
+        << static_cast<int>(run_.order) << ' ' << static_cast<int>(run_.formats) << ' '
+        << static_cast<int>(run_.fit) << ' ' << static_cast<int>(run_.caption_position) << ' '
+        << static_cast<int>(run_.caption_fit) << ' ' << run_.shuffle_seed.value_or(0) << ' '
+        << run_.shuffle_seed.has_value() << ' ' << plan_.picture_width << ' ' << full_sheet << ' '
+        << shown_width << 'x' << shown_height << ' ' << run_.caption_size << ' '
+        << run_.caption_color << '\n'
+        << run_.caption_template << '\n'
+        << has_folder;
+    if (key.str() != tile_key_) {
+        tile_key_ = key.str();
+        const std::uint64_t generation = ++generation_;
+        tiles_.clear();
+        pictures_found_.reset();
+        if (has_folder)
+            loader_->load({run_, full_sheet, shown_width, shown_height, generation});
+        else
+            pictures_found_ = 0;
+    }
+    replan();
+    Refresh();
+}
+
+void SheetPreviewPanel::replan() {
+    // With fewer photographs than a sheet holds, the sheet ends after the last.
+    if (pictures_found_ && *pictures_found_ > 0 && *pictures_found_ < plan_.tiles.size())
+        plan_ = plan_first_sheet(run_, *pictures_found_);
+}
+
+void SheetPreviewPanel::pictures_listed(std::uint64_t generation, std::size_t count) {
+    if (generation != generation_.load()) return;
+    pictures_found_ = count;
+    replan();
+    Refresh();
+}
+
+void SheetPreviewPanel::tile_made(std::uint64_t generation, std::size_t place,
+                                  const Raster& tile) {
+    if (generation != generation_.load()) return;
+    tiles_[place] = bitmap_of(tile);
+    Refresh();
+}
+
+void SheetPreviewPanel::on_paint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+    dc.Clear();
+    const wxSize size = GetClientSize();
+    if (!problem_.empty()) {
+        dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
+        wxString text = to_wx(problem_);
+        const int padding = FromDIP(kPadding);
+        // Breaks the message into lines that fit the room.
+        wxString lines, line;
+        for (const wxString& word : wxSplit(text, ' ')) {
+            const wxString longer = line.empty() ? word : line + " " + word;
+            if (!line.empty() && dc.GetTextExtent(longer).x > size.x - 2 * padding) {
+                lines += line + "\n";
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        lines += line;
+        dc.DrawLabel(lines, wxRect(padding, padding, size.x - 2 * padding, size.y - 2 * padding),
+                     wxALIGN_CENTER);
+        return;
+    }
+    const double s = scale();
+    if (s <= 0) return;
+    const double left = (size.x - plan_.paper_width * s) / 2;
+    const double top = (size.y - plan_.paper_height * s) / 2;
+    auto rect = [&](const PlanBox& box) {
+        const int x0 = static_cast<int>(std::lround(left + box.left * s));
+        const int y0 = static_cast<int>(std::lround(top + box.top * s));
+        const int x1 = static_cast<int>(std::lround(left + (box.left + box.width) * s));
+        const int y1 = static_cast<int>(std::lround(top + (box.top + box.height) * s));
+        return wxRect(x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0));
+    };
+
+    // The paper, with a thin edge so that white paper shows on a light background.
+    dc.SetPen(wxPen(wxColour(128, 128, 128)));
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(rect({0, 0, plan_.paper_width, plan_.paper_height}));
+
+    const Rgb border = parse_border_color(run_.border_color).value_or(Rgb{255, 0, 0});
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(colour_of(border)));
+    dc.DrawRectangle(rect(plan_.sheet));
+
+    // Header and footer with their text as the first sheet would say it.
+    SheetFacts facts;
+    facts.folder = std::filesystem::path(run_.input_directory).filename().string();
+    facts.path = run_.input_directory;
+    facts.page = 1;
+    facts.date = short_date(2026, 1, 1);
+    facts.count = static_cast<int>(std::min(plan_.tiles.size(), pictures_found_.value_or(
+                                                                    plan_.tiles.size())));
+    auto heading = [&](const std::string& text, const PlanBox& band) {
+        if (band.height <= 0) return;
+        const wxRect box = rect(band);
+        const int pixels = box.height * 2 / 3;
+        if (pixels < 5) return;
+        wxFont font = GetFont();
+        font.SetPixelSize(wxSize(0, pixels));
+        dc.SetFont(font);
+        dc.SetTextForeground(colour_of(text_color_on(border)));
+        wxDCClipper clip(dc, box);
+        dc.DrawLabel(to_wx(fill_heading(text, facts)), box.Deflate(pixels / 3, 0),
+                     wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+    };
+    heading(run_.header, plan_.header);
+    heading(run_.footer, plan_.footer);
+
+    dc.SetBrush(wxBrush(wxColour(192, 192, 192)));
+    if (plan_.tiles.size() > kMostBoxes) {
+        PlanBox area = plan_.sheet;
+        area.top += plan_.header.height;
+        area.height -= plan_.header.height + plan_.footer.height;
+        dc.DrawRectangle(rect(area));
+        return;
+    }
+    for (std::size_t place = 0; place < plan_.tiles.size(); ++place) {
+        const wxRect box = rect(plan_.tiles[place]);
+        auto found = tiles_.find(place);
+        if (found == tiles_.end()) {
+            dc.DrawRectangle(box);
+            continue;
+        }
+        const wxBitmap& bitmap = found->second;
+        if (bitmap.GetWidth() == box.width && bitmap.GetHeight() == box.height) {
+            dc.DrawBitmap(bitmap, box.GetTopLeft(), true);
+        } else {
+            wxImage image = bitmap.ConvertToImage();
+            dc.DrawBitmap(wxBitmap(image.Scale(box.width, box.height)), box.GetTopLeft(), true);
+        }
+    }
+}
+
+}  // namespace mosavo

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <wx/bitmap.h>
+#include <wx/window.h>
+
+#include "sheets/caption.h"
+#include "sheets/raster.h"
+#include "sheets/run_settings.h"
+#include "sheets/sheet_preview.h"
+
+class wxPaintEvent;
+
+namespace mosavo {
+
+/// A small picture of a run's first sheet: the paper, the sheet on it, the header and footer,
+/// and a box for every tile, which fills with the photograph that the run would place there
+/// once a background loader has made it. Drawing takes only the layout's arithmetic; listing
+/// the folder and making the tiles happen off the GUI thread, and a change of settings drops
+/// tiles still being made for the old ones.
+class SheetPreviewPanel : public wxWindow {
+public:
+    SheetPreviewPanel(wxWindow* parent, CaptionFonts fonts);
+    ~SheetPreviewPanel() override;
+
+    /// Draws the first sheet of a run with these settings; loads its photographs anew when the
+    /// settings change what the tiles show.
+    void show(const RunSettings& run);
+
+    /// What keeps the settings from making a sheet, in the check's words; empty when none.
+    const std::string& problem() const { return problem_; }
+    /// The tile boxes drawn.
+    std::size_t tile_count() const { return plan_.tiles.size(); }
+    /// The tiles that show a photograph.
+    std::size_t tiles_shown() const { return tiles_.size(); }
+    /// The photographs the loader found for the first sheet; nothing until it has looked.
+    std::optional<std::size_t> pictures_found() const { return pictures_found_; }
+    /// The plan drawn.
+    const SheetPlan& plan() const { return plan_; }
+
+private:
+    class Loader;
+
+    void on_paint(wxPaintEvent& event);
+    void replan();
+    void pictures_listed(std::uint64_t generation, std::size_t count);
+    void tile_made(std::uint64_t generation, std::size_t place, const Raster& tile);
+    double scale() const;
+
+    RunSettings run_;
+    bool shown_once_ = false;
+    SheetPlan plan_;
+    std::string problem_;
+    // What the tiles of the last loading were made for; a change starts a new loading.
+    std::string tile_key_;
+    std::optional<std::size_t> pictures_found_;
+    std::map<std::size_t, wxBitmap> tiles_;
+    std::atomic<std::uint64_t> generation_{0};
+    std::unique_ptr<Loader> loader_;
+};
+
+}  // namespace mosavo

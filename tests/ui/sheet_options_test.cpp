@@ -1,0 +1,392 @@
+// The sheet options dialog as a person uses it: from the Preferences menu, through OK or Cancel,
+// to the files a run writes and the settings file; its picture of the first sheet; folders
+// dropped on the form.
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/dnd.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "atk_support.h"
+#include "progress_window_fixture.h"
+#include "settings/settings_store.h"
+#include "settings/sheet_options.h"
+#include "sheets/make_mosavo.h"
+#include "ui/sheet_options_dialog.h"
+#include "ui/sheet_preview_panel.h"
+#include "ui/wx_text.h"
+
+namespace mosavo {
+namespace {
+
+using testing::Click;
+using testing::ExpectMessageBox;
+using testing::ProgressWindowTest;
+using testing::PumpUntil;
+using testing::SeenMessageBox;
+namespace fs = std::filesystem;
+
+using Choose = std::function<void(SheetOptionsDialog&)>;
+
+// Acts in the dialog while it is up, then answers it.
+class ExpectSheetOptions : public wxExpectModalBase<SheetOptionsDialog, ExpectSheetOptions> {
+public:
+    explicit ExpectSheetOptions(Choose choose, int answer = wxID_OK)
+        : choose_(std::move(choose)), answer_(answer) {}
+
+protected:
+    int OnInvoked(SheetOptionsDialog* dialog) const override {
+        choose_(*dialog);
+        return answer_;
+    }
+
+private:
+    Choose choose_;
+    int answer_;
+};
+
+void OpenSheetOptions(MainWindow* window, Choose choose, int answer = wxID_OK) {
+    wxCommandEvent event(wxEVT_MENU, menu_id::sheet_options);
+    wxTEST_DIALOG(window->ProcessWindowEvent(event), ExpectSheetOptions(std::move(choose), answer));
+}
+
+// Every file in a folder with its bytes; a PDF only by name, as it carries the time it was made.
+std::map<std::string, std::string> FilesIn(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        files[name] = entry.path().extension() == ".pdf" ? std::string("PDF")
+                                                         : testing::read_file(entry.path());
+    }
+    return files;
+}
+
+class SheetOptionsTest : public ProgressWindowTest {
+protected:
+    SheetOptionsTest() {
+        testing::make_jpeg(pictures() + "/IMG_2.jpg", 400, 300, {0, 160, 0});
+        testing::make_jpeg(pictures() + "/IMG_10.jpg", 400, 300, {160, 160, 0});
+    }
+
+    // Starts a run from the form and waits for its "Done!" box; gives the box's text.
+    std::string RunToTheEnd(MainWindow* window) {
+        ProgressWindow* child = Start(window);
+        EXPECT_NE(child, nullptr);
+        wxWeakRef<wxFrame> alive = child;
+        SeenMessageBox done;
+        wxTEST_DIALOG(PumpUntil([&] { return !alive; }, 30000), ExpectMessageBox(done));
+        EXPECT_EQ(done.caption, "Done!");
+        return done.message;
+    }
+
+    // The files that the engine writes for these settings, in a folder of their own.
+    std::map<std::string, std::string> HeadlessFiles(RunSettings run) {
+        testing::TempDir folder;
+        run.output_directory = folder.path();
+        testing::RecordingReporter reporter;
+        make_mosavo(run, reporter, testing::quiet_environment());
+        return FilesIn(folder.path());
+    }
+};
+
+TEST_F(SheetOptionsTest, PreferencesMenuOpensItWithAShortcut) {
+    MainWindow* window = Open();
+    wxMenuItem* item = window->GetMenuBar()->FindItem(menu_id::sheet_options);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetMenu(), window->form().prefs);
+    EXPECT_EQ(item->GetItemLabelText(), wxString::FromUTF8("Sheet options\u2026"));
+    std::unique_ptr<wxAcceleratorEntry> shortcut(item->GetAccel());
+    ASSERT_NE(shortcut, nullptr);
+    EXPECT_EQ(shortcut->GetFlags(), wxACCEL_CTRL);
+    EXPECT_EQ(shortcut->GetKeyCode(), ',');
+}
+
+TEST_F(SheetOptionsTest, EachGroupReachesTheRunsFiles) {
+    struct Group {
+        const char* what;
+        bool overlay;
+        Choose choose;
+        std::function<void(RunSettings&)> expect;
+    };
+    const Group groups[] = {
+        {"paper and output", false,
+         [](SheetOptionsDialog& dialog) {
+             const SheetOptionsControls& c = dialog.controls();
+             c.paper->SetValue("a4");
+             c.orientation->SetSelection(1);
+             c.dpi->SetValue(150);
+             c.margin->SetValue("10mm");
+             c.sheet_format->SetSelection(2);
+             c.csv_index->SetValue(true);
+         },
+         [](RunSettings& run) {
+             run.paper = "a4";
+             run.portrait = true;
+             run.dpi = 150;
+             run.margin = "10mm";
+             run.sheet_format = SheetFormat::both;
+             run.write_csv_index = true;
+         }},
+        {"header and footer", false,
+         [](SheetOptionsDialog& dialog) {
+             dialog.controls().header->SetValue("Sheet {page}");
+             dialog.controls().footer->SetValue("{count} photographs");
+         },
+         [](RunSettings& run) {
+             run.header = "Sheet {page}";
+             run.footer = "{count} photographs";
+         }},
+        {"captions", true,
+         [](SheetOptionsDialog& dialog) {
+             const SheetOptionsControls& c = dialog.controls();
+             c.caption_template->SetValue("{n}: {stem}");
+             c.caption_color->SetValue("blue");
+             c.caption_size->SetValue(30);
+             c.caption_position->SetSelection(2);
+             c.caption_band->SetValue(true);
+             c.caption_fit->SetSelection(2);
+         },
+         [](RunSettings& run) {
+             run.caption_template = "{n}: {stem}";
+             run.caption_color = "blue";
+             run.caption_size = 30;
+             run.caption_position = CaptionPosition::top;
+             run.caption_band = true;
+             run.caption_fit = CaptionFit::ellipsis;
+         }},
+        {"photographs", false,
+         [](SheetOptionsDialog& dialog) {
+             const SheetOptionsControls& c = dialog.controls();
+             c.order->SetSelection(1);
+             c.reverse_order->SetValue(true);
+             c.formats->SetSelection(1);
+             c.fit->SetSelection(1);
+             c.columns->SetValue(2);
+         },
+         [](RunSettings& run) {
+             run.order = PictureOrder::natural;
+             run.reverse_order = true;
+             run.formats = PictureFormats::all;
+             run.fit = TileFit::whole;
+             run.columns = 2;
+         }},
+    };
+    for (const Group& group : groups) {
+        SCOPED_TRACE(group.what);
+        fs::remove_all(out());
+        MainWindow* window = OpenReady();
+        window->form().overlay->SetValue(group.overlay);
+        OpenSheetOptions(window, group.choose);
+        const std::string done = RunToTheEnd(window);
+
+        RunSettings expected = testing::settings_for(pictures(), out());
+        expected.overlay = group.overlay;
+        RunSettings defaults = expected;
+        group.expect(expected);
+        const std::map<std::string, std::string> written = FilesIn(out());
+        EXPECT_EQ(written, HeadlessFiles(expected));
+        EXPECT_NE(written, HeadlessFiles(defaults)) << "the options changed the sheets";
+        if (expected.sheet_format != SheetFormat::jpeg)
+            EXPECT_NE(done.find(out() + "/mosavo.pdf"), std::string::npos) << done;
+        else
+            EXPECT_EQ(done.find(".pdf"), std::string::npos) << done;
+    }
+}
+
+TEST_F(SheetOptionsTest, CancelChangesNothingAndTheFileKeepsItsBytes) {
+    MainWindow* window = Open();
+    const Config before = window->config;
+    OpenSheetOptions(
+        window,
+        [](SheetOptionsDialog& dialog) {
+            dialog.controls().paper->SetValue("a3");
+            dialog.controls().header->SetValue("{page}");
+            dialog.controls().columns->SetValue(4);
+        },
+        wxID_CANCEL);
+    EXPECT_EQ(window->config, before);
+    window->Close();
+    EXPECT_EQ(testing::read_file(settings_file()),
+              testing::first_close_settings_file(desktop(), pictures()));
+}
+
+TEST_F(SheetOptionsTest, EveryOptionRoundTripsThroughTheSettingsFile) {
+    RunSettings chosen;
+    chosen.paper = "210x297mm";
+    chosen.portrait = true;
+    chosen.dpi = 600;
+    chosen.margin = "0.5in";
+    chosen.sheet_format = SheetFormat::pdf;
+    chosen.write_csv_index = true;
+    chosen.header = "{folder}";
+    chosen.footer = "Page {page}";
+    chosen.caption_template = "{name}\\n{date}";
+    chosen.caption_color = "(1, 2, 3)";
+    chosen.caption_size = 12.5;
+    chosen.caption_position = CaptionPosition::bottom_left;
+    chosen.caption_band = true;
+    chosen.caption_fit = CaptionFit::shrink;
+    chosen.order = PictureOrder::date;
+    chosen.reverse_order = true;
+    chosen.shuffle_seed = 42;
+    chosen.per_folder = true;
+    chosen.formats = PictureFormats::all;
+    chosen.keep_pairs = true;
+    chosen.fit = TileFit::fill;
+    chosen.columns = 7;
+
+    MainWindow* window = Open();
+    OpenSheetOptions(window, [&](SheetOptionsDialog& dialog) { dialog.show_options(chosen); });
+    window->Close();
+    const std::string file = testing::read_file(settings_file());
+    // The form's keys come first, as they always were, then the options' (the file's last item
+    // ends with "s.").
+    const std::string form_only = testing::first_close_settings_file(desktop(), pictures());
+    EXPECT_EQ(file.rfind(form_only.substr(0, form_only.size() - 2), 0), 0u) << file;
+
+    MainWindow* reopened = Open();
+    RunSettings shown;
+    OpenSheetOptions(reopened, [&](SheetOptionsDialog& dialog) { shown = dialog.chosen(); },
+                     wxID_CANCEL);
+    RunSettings expected = chosen;
+    expected.input_directory = shown.input_directory;
+    expected.output_directory = shown.output_directory;
+    Config a, b;
+    store_sheet_options(a, shown);
+    store_sheet_options(b, expected);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a.size(), 22u) << "every option differs from its default";
+}
+
+TEST_F(SheetOptionsTest, RestoreDefaultsRestores) {
+    MainWindow* window = Open();
+    RunSettings changed;
+    changed.paper = "a3";
+    changed.header = "{page}";
+    changed.order = PictureOrder::date;
+    changed.columns = 5;
+    store_sheet_options(window->config, changed);
+    RunSettings restored;
+    OpenSheetOptions(window, [&](SheetOptionsDialog& dialog) {
+        EXPECT_EQ(from_wx(dialog.controls().paper->GetValue()), "a3");
+        Click(dialog.controls().restore_defaults);
+        restored = dialog.chosen();
+    });
+    Config options;
+    store_sheet_options(options, restored);
+    EXPECT_EQ(options.size(), 0u) << "every option at its default";
+    for (auto [name, value] : window->config)
+        EXPECT_FALSE(name == key::paper || name == key::header || name == key::order ||
+                     name == key::columns)
+            << name;
+}
+
+TEST_F(SheetOptionsTest, AWrongValueIsShownWhenStartIsPressed) {
+    MainWindow* window = OpenReady();
+    OpenSheetOptions(window, [](SheetOptionsDialog& dialog) {
+        dialog.controls().margin->SetValue("wide");
+    });
+    SeenMessageBox seen;
+    wxTEST_DIALOG(Click(window->form().startbutton), ExpectMessageBox(seen));
+    EXPECT_EQ(seen.caption, "Whoops!");
+    EXPECT_EQ(seen.message.rfind("Invalid margin \"wide\"", 0), 0u) << seen.message;
+    EXPECT_EQ(window->form().startbutton->GetLabel(), "Start");
+
+    // A seed that is no number cannot even be kept: OK says so and the dialog stays.
+    SheetOptionsDialog dialog(window, RunSettings{}, CaptionFonts{});
+    dialog.Show();
+    dialog.controls().seed->SetValue("seven");
+    SeenMessageBox refused;
+    wxTEST_DIALOG(Click(static_cast<wxButton*>(dialog.FindWindow(wxID_OK))),
+                  ExpectMessageBox(refused));
+    EXPECT_EQ(refused.message.rfind("Invalid seed", 0), 0u);
+    EXPECT_TRUE(dialog.IsShown());
+    EXPECT_EQ(dialog.controls().pages->GetSelection(), 3);
+}
+
+TEST_F(SheetOptionsTest, PictureFollowsTheOptionsFromTheFirstPhotographs) {
+    RunSettings run = testing::settings_for(pictures(), out());
+    SheetOptionsDialog dialog(Open(), run, find_caption_fonts());
+    dialog.Show();
+    SheetPreviewPanel& preview = dialog.preview();
+    // a, b, IMG_10 and IMG_2 make tiles; c is no picture.
+    ASSERT_TRUE(PumpUntil([&] { return preview.tiles_shown() == 4; }));
+    EXPECT_EQ(preview.pictures_found(), std::optional<std::size_t>(5));
+    EXPECT_EQ(preview.tile_count(), 5u) << "the sheet ends after the last photograph";
+    EXPECT_TRUE(preview.problem().empty());
+
+    // Columns set the width: the tiles are wider and made anew.
+    const double narrow = preview.plan().tiles.at(0).width;
+    dialog.controls().columns->SetValue(2);
+    wxCommandEvent spun(wxEVT_SPINCTRL, dialog.controls().columns->GetId());
+    spun.SetEventObject(dialog.controls().columns);
+    dialog.controls().columns->ProcessWindowEvent(spun);
+    EXPECT_GT(preview.plan().tiles.at(0).width, narrow);
+    EXPECT_EQ(preview.tiles_shown(), 0u);
+    EXPECT_TRUE(PumpUntil([&] { return preview.tiles_shown() == 4; }));
+
+    // What the check finds shows in place of the sheet.
+    dialog.controls().margin->SetValue("wide");
+    EXPECT_EQ(preview.problem().rfind("Invalid margin", 0), 0u);
+    dialog.controls().margin->SetValue("0");
+    EXPECT_TRUE(preview.problem().empty());
+
+    // Without photographs the tiles stay grey boxes of a full sheet.
+    run.input_directory = home / "missing";
+    SheetOptionsDialog empty(Open(), run, CaptionFonts{});
+    EXPECT_EQ(empty.preview().pictures_found(), std::optional<std::size_t>(0));
+    EXPECT_EQ(empty.preview().tile_count(), 12u * 12u) << "twelve rows of twelve";
+}
+
+TEST_F(SheetOptionsTest, EveryControlHasANameAReaderCanRead) {
+    SheetOptionsDialog dialog(Open(), RunSettings{}, CaptionFonts{});
+    dialog.Show();
+    testing::Pump();
+    for (std::size_t n = 0; n < dialog.controls().pages->GetPageCount(); ++n) {
+        for (wxWindow* control : dialog.controls().pages->GetPage(n)->GetChildren()) {
+            if (control->IsKindOf(wxCLASSINFO(wxStaticText))) continue;
+            EXPECT_FALSE(testing::AccessibleName(control).empty())
+                << control->GetClassInfo()->GetClassName() << " on page " << n;
+        }
+    }
+    EXPECT_EQ(testing::AccessibleName(dialog.controls().paper), "Paper:");
+    EXPECT_EQ(testing::AccessibleName(&dialog.preview()), "Picture of the first sheet");
+}
+
+TEST_F(SheetOptionsTest, ADroppedFolderFillsItsField) {
+    MainWindow* window = Open();
+    testing::write_file(home / "photo.jpg", "");
+    struct Case {
+        wxTextCtrl* field;
+        std::string dropped;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {window->form().input, pictures(), pictures()},
+        {window->form().output, desktop(), desktop()},
+        {window->form().input, home / "photo.jpg", home.path()},
+    };
+    for (const Case& c : cases) {
+        auto* target = dynamic_cast<wxFileDropTarget*>(c.field->GetDropTarget());
+        ASSERT_NE(target, nullptr);
+        wxArrayString names;
+        names.Add(to_wx(c.dropped));
+        EXPECT_TRUE(target->OnDropFiles(0, 0, names));
+        EXPECT_EQ(from_wx(c.field->GetValue()), c.shown);
+    }
+}
+
+}  // namespace
+}  // namespace mosavo
