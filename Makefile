@@ -5,7 +5,7 @@ FUZZ_BUILD = fuzz-build
 FUZZ_SECONDS ?= 60
 JOBS      ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-tsan bench fuzz clean
+.PHONY: all deps configure build run test test-tsan package test-package bench fuzz clean
 
 all: build
 
@@ -34,6 +34,15 @@ test-tsan: deps
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target mosavo_ui_tests
 	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp halt_on_error=1 exitcode=66 report_mutex_bugs=0" \
 	  xvfb-run -a -s "-screen 0 1280x1024x24" $(TSAN_BUILD)/bin/mosavo_ui_tests
+
+# The Debian package of what `cmake --install` installs: $(BUILD)/mosavo_VERSION_ARCH.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# Installs the package on this machine with apt-get, checks it as installed and with lintian, and
+# removes it again. Needs root; skips without.
+test-package: package
+	tests/packaging/package_test.sh $(BUILD)
 
 bench: build
 	@scripts/install-deps bench

@@ -37,7 +37,9 @@ const char description[] =
     "Write to us at:\n"
     "Mosavo Contact Sheets\n"
     "85 Letterpress Row, Suite 11\n"
-    "Paperton, OR 97000";
+    "Paperton, OR 97000\n"
+    "\n"
+    "Version " MOSAVO_VERSION;
 
 // A missing or unreadable logo leaves the box without a picture; wx's own complaint would pop up
 // a message box over the About box, so it is kept quiet.

@@ -16,8 +16,9 @@ using AddressOpener = std::function<bool(const std::string& address)>;
 const std::string& homepage_address();
 
 /// The About box: the logo from "logo.png" in the program's folder, what the program does, its
-/// terms of use and postal address, and the "Ok" and "Homepage" buttons. It reads the logo anew
-/// each time it is built. Run it with ShowModal and destroy it afterwards.
+/// terms of use, postal address and version (the build's, as `mosavo-cli --version` shows it),
+/// and the "Ok" and "Homepage" buttons. It reads the logo anew each time it is built. Run it with
+/// ShowModal and destroy it afterwards.
 class ShowAbout : public wxDialog {
 public:
     /// Builds the box; `open_address` opens the home page (the default browser unless a test

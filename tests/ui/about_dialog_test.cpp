@@ -1,5 +1,6 @@
 #include "ui/about_dialog.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <wx/stattext.h>
 
 #include "support/test_support.h"
+#include "ui/main_window.h"
 #include "ui/natural_size.h"
 #include "ui/program_folder.h"
 #include "ui_test_support.h"
@@ -114,6 +116,10 @@ TEST(AboutBox, LaysOutLogoDescriptionAndButtons) {
     // The terms of use and the address follow, each after an empty line.
     EXPECT_NE(label.find("\n\nTerms of use: "), std::string::npos);
     EXPECT_NE(label.find("\n\nWrite to us at:\n"), std::string::npos);
+    // Last, the version of the build, as mosavo-cli --version gives it.
+    const std::string version_line = "\n\nVersion " MOSAVO_VERSION;
+    EXPECT_EQ(label.substr(label.size() - std::min(label.size(), version_line.size())),
+              version_line);
     // The panel has no sizer: it must still be big enough for the logo and the whole text.
     wxRect panel_area(box.panel->GetSize());
     EXPECT_TRUE(panel_area.Contains(text->GetRect()));
@@ -140,6 +146,12 @@ TEST(AboutBox, LaysOutLogoDescriptionAndButtons) {
     EXPECT_EQ(client.y, ok_area.GetBottom() + 1 + 10);
     EXPECT_EQ(client.x, panel_area.width);
     EXPECT_NEAR(ok_area.x, client.x - (home_area.GetRight() + 1), 1);
+}
+
+// The main window's title keeps the old short form of the version, ".79" for 0.79; it must still
+// be the build's.
+TEST(Version, WindowTitleShowsTheBuildsVersion) {
+    EXPECT_EQ("0" + std::string(program_version), MOSAVO_VERSION);
 }
 
 TEST(AboutBox, ShowsWhateverLogoItFinds) {

@@ -76,6 +76,13 @@ for size in 16 32 48 64 128 256; do
   fi
 done
 
+# What a native program has besides: manual pages, completion, metadata for software centres.
+for file in share/man/man1/mosavo.1.gz share/man/man1/mosavo-cli.1.gz \
+            share/bash-completion/completions/mosavo-cli \
+            share/metainfo/org.mosavo.Mosavo.metainfo.xml share/doc/mosavo/copyright; do
+  [ -s "$prefix/$file" ] || fail "no $file"
+done
+
 # Staged for a package: the files land under DESTDIR, the entry names the final place.
 DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/mosavo >/dev/null
 staged="$work/stage/opt/mosavo/share/applications/mosavo.desktop"
