@@ -298,13 +298,22 @@ void SheetPreviewPanel::on_paint(wxPaintEvent&) {
         if (band.height <= 0) return;
         const wxRect box = rect(band);
         const int pixels = box.height * 2 / 3;
-        if (pixels < 5) return;
+        const wxString filled = to_wx(fill_heading(text, facts));
+        if (pixels < 5) {
+            // Too small to read: a line of ink as long as the text would be.
+            const double letter = std::max(1.0, box.height * 0.35);
+            const int length = std::min(box.width - 2, static_cast<int>(filled.length() * letter));
+            dc.SetBrush(wxBrush(colour_of(text_color_on(border))));
+            dc.DrawRectangle(box.x + 2, box.y + box.height / 2 - 1, std::max(1, length),
+                             std::max(1, box.height / 3));
+            return;
+        }
         wxFont font = GetFont();
         font.SetPixelSize(wxSize(0, pixels));
         dc.SetFont(font);
         dc.SetTextForeground(colour_of(text_color_on(border)));
         wxDCClipper clip(dc, box);
-        dc.DrawLabel(to_wx(fill_heading(text, facts)), box.Deflate(pixels / 3, 0),
+        dc.DrawLabel(filled, box.Deflate(pixels / 3, 0),
                      wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
     };
     heading(run_.header, plan_.header);

@@ -1,0 +1,98 @@
+// Times a run started from the desktop program: the form filled in, Start pressed, until the
+// "Done!" box shows, with the program's own pauses. Prints the time and the part of it that the
+// pauses took, to set against mosavo-cli's run over the same folder.
+//   mosavo_desktop_bench INPUT_DIR OUTPUT_DIR   (needs a display; bench/run uses xvfb-run)
+
+#include <cstdio>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/image.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/stopwatch.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include "ui/main_window.h"
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+
+namespace {
+
+// Answers the "Done!" box at once and notes when it came.
+class DoneBox : public wxModalDialogHook {
+public:
+    explicit DoneBox(const wxStopWatch& watch) : watch_(watch) {}
+
+    bool shown = false;
+    long at_ms = 0;
+    std::string message;
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+            at_ms = watch_.Time();
+            message = box->GetMessage().utf8_string();
+            shown = true;
+        }
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    const wxStopWatch& watch_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: mosavo_desktop_bench INPUT_DIR OUTPUT_DIR\n");
+        return 2;
+    }
+    const std::string input = argv[1], output = argv[2];
+    if (!wxEntryStart(argc, argv)) return 2;
+    wxTheApp->CallOnInit();
+    wxInitAllImageHandlers();
+
+    auto* window = new mosavo::MainWindow;
+    window->end_process = [](int) {};
+    window->open_folder = [](const std::string&) { return true; };
+    window->run_environment.open_file = nullptr;
+    double paused = 0;
+    auto pause = window->run_environment.pause;
+    window->run_environment.pause = [&paused, pause](double seconds) {
+        paused += seconds;
+        pause(seconds);
+    };
+    window->form().input->ChangeValue(input);
+    window->form().output->ChangeValue(output);
+    window->Show();
+    wxYield();
+
+    wxStopWatch watch;
+    DoneBox done(watch);
+    done.Register();
+    wxCommandEvent start(wxEVT_BUTTON, window->form().startbutton->GetId());
+    start.SetEventObject(window->form().startbutton);
+    window->form().startbutton->ProcessWindowEvent(start);
+    while (!done.shown) {
+        wxYield();
+        wxMilliSleep(1);
+    }
+    std::printf("desktop run: %.2f s from Start to the Done box, %.2f s of it pauses\n",
+                done.at_ms / 1000.0, paused);
+    std::fflush(stdout);
+    done.Unregister();
+    window->Destroy();
+    wxYield();
+    wxEntryCleanup();
+    return 0;
+}
