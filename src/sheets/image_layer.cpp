@@ -16,6 +16,7 @@
 
 #include "sheets/decode_memory.h"
 #include "sheets/picture_error.h"
+#include "sheets/picture_decode.h"
 #include "sheets/picture_format.h"
 #include "sheets/raw_preview.h"
 #include "sheets/unique_fd.h"
@@ -191,30 +192,6 @@ void save_jpeg(const vips::VImage& image, int fd, int quality) {
     image.jpegsave_target(target, options);
 }
 
-// A picture opened for its header, and the way to decode it reduced.
-struct OpenedPicture {
-    vips::VImage header;
-    PictureMetadata metadata;
-    /// Decodes it reduced to `across` pixels wide and as `options` say (thumbnail's options).
-    std::function<vips::VImage(int across, vips::VOption* options)> thumbnail;
-};
-
-// Opens the picture `fd` from its start through the image library's loader for its content.
-OpenedPicture open_library_picture(int fd) {
-    if (lseek(fd, 0, SEEK_SET) != 0) throw PictureError(FailureKind::read, std::strerror(errno));
-    vips::VSource source = vips::VSource::new_from_descriptor(fd);
-    if (!vips_foreign_find_load_source(source.get_source()))
-        throw PictureError(FailureKind::decode, "cannot identify image file");
-    OpenedPicture opened;
-    opened.header = vips::VImage::new_from_source(
-        source, "", vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
-    opened.metadata = metadata_of(opened.header.get_image());
-    opened.thumbnail = [source](int across, vips::VOption* options) {
-        return vips::VImage::thumbnail_source(source, across, options);
-    };
-    return opened;
-}
-
 // Opens the camera raw file `fd` as the preview it holds, turned as the camera recorded.
 OpenedPicture open_raw_picture(int fd) {
     // The preview's bytes stay with the image made over them.
@@ -232,19 +209,67 @@ OpenedPicture open_raw_picture(int fd) {
     opened.thumbnail = [image, preview](int across, vips::VOption* options) {
         return image.thumbnail_image(across, options);
     };
+    // The preview decodes whole: no reduction.
+    opened.decode = [image, preview](int) { return image; };
     return opened;
+}
+
+// What the preparation knows of a picture before it decodes a pixel.
+struct PictureFacts {
+    /// The size as stored, before any turn.
+    int width = 0;
+    int height = 0;
+    int orientation = 1;
+    bool has_profile = false;
+    PictureMetadata metadata;
+    /// What the decoder holds for the whole picture at full size (see
+    /// whole_picture_decode_bytes).
+    std::uint64_t whole_decode_bytes = 0;
+};
+
+PictureFacts facts_of(const OpenedPicture& opened) {
+    VipsImage* header = opened.header.get_image();
+    return {opened.header.width(),
+            opened.header.height(),
+            vips_image_get_orientation(header),
+            vips_image_get_typeof(header, VIPS_META_ICC_NAME) != 0,
+            opened.metadata,
+            whole_picture_decode_bytes(opened.header)};
+}
+
+// A raw file's preview decodes whole: the decode is the header.
+PictureFacts facts_of(const DecodedPicture& decoded) {
+    return {decoded.width,  decoded.height, decoded.orientation, !decoded.icc_profile.empty(),
+            decoded.metadata, 0};
+}
+
+std::optional<DecodedPicture> find_in(TileCache* cache, const std::optional<DecodeKey>& key) {
+    if (!cache || !key) return std::nullopt;
+    std::optional<DecodedPicture> decoded = cache->find(*key);
+    if (decoded && !well_formed(*decoded)) return std::nullopt;
+    return decoded;
+}
+
+std::uint64_t held_bytes(const vips::VImage& image) {
+    return std::uint64_t(image.width()) * std::uint64_t(image.height()) *
+           std::uint64_t(image.bands()) * vips_format_sizeof(image.format());
 }
 
 // Decodes the open picture `fd` from its start into the tile; see load_tile.
 LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height,
-                          bool include_odd_proportions, TileFit fit, bool raw) {
-    OpenedPicture opened = raw ? open_raw_picture(fd) : open_library_picture(fd);
-    const vips::VImage& header = opened.header;
+                          bool include_odd_proportions, TileFit fit, bool raw, TileCache* cache) {
+    // A raw file's preview decodes whole, so its entry is known before the file is read.
+    std::optional<DecodeKey> key;
+    if (raw && cache) key = decode_key(fd, 1, true);
+    std::optional<DecodedPicture> decoded = find_in(cache, key);
+    std::optional<OpenedPicture> opened;
+    if (!decoded) opened = raw ? open_raw_picture(fd) : open_library_picture(fd);
+    const PictureFacts facts = decoded ? facts_of(*decoded) : facts_of(*opened);
 
     // The header alone gives the size as the camera meant it to be seen.
-    double width = header.width();
-    double height = header.height();
-    if (swaps_sides(vips_image_get_orientation(header.get_image()))) std::swap(width, height);
+    double width = facts.width;
+    double height = facts.height;
+    if (swaps_sides(facts.orientation)) std::swap(width, height);
     if (width * height > kLargestPicturePixels)
         throw PictureError(FailureKind::decode, "image is too large (" +
                                                     std::to_string(int(width)) + " x " +
@@ -255,7 +280,7 @@ LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height
     if (portrait) std::swap(width, height);
 
     LoadedPicture picture;
-    picture.metadata = opened.metadata;
+    picture.metadata = facts.metadata;
     picture.proportions = {static_cast<std::int64_t>(width), static_cast<std::int64_t>(height)};
     // A picture shown with its own proportions fits any tile.
     if (!include_odd_proportions && fit == TileFit::stretch && !picture.proportions.near_usual())
@@ -266,16 +291,13 @@ LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height
 
     // Shrink-on-load keeps most decodes small, but some decoders hold the whole picture at full
     // size: such a picture waits for its share of memory, and one too big for it is refused.
-    std::uint64_t decode_bytes = whole_picture_decode_bytes(header);
-    if (decode_bytes > whole_picture_decode_memory().total())
+    if (facts.whole_decode_bytes > whole_picture_decode_memory().total())
         throw PictureError(FailureKind::memory, "progressive picture is too large to decode (" +
-                                                    std::to_string(header.width()) + " x " +
-                                                    std::to_string(header.height()) + " pixels)");
-    DecodeShare share(decode_bytes);
+                                                    std::to_string(facts.width) + " x " +
+                                                    std::to_string(facts.height) + " pixels)");
 
-    // Decode at a reduced scale where the format allows it, then resize with antialiasing to
-    // the tile: exactly, proportions forced (stretch); inside it (whole); or over it, cut about
-    // the centre (fill). Upright as the camera recorded.
+    // The resize to the tile: exactly, proportions forced (stretch); inside it (whole); or over
+    // it, cut about the centre (fill). Upright as the camera recorded.
     int across = portrait ? tile_height : tile_width;
     int down = portrait ? tile_width : tile_height;
     vips::VOption* options = vips::VImage::option()->set("height", down);
@@ -285,9 +307,44 @@ LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height
         options->set("crop", VIPS_INTERESTING_CENTRE);
     // A photograph's own colour profile (Adobe RGB, Display P3, a scanner's) is applied, so
     // that it keeps its colours on the sRGB page; pictures without one are sRGB already.
-    if (vips_image_get_typeof(header.get_image(), VIPS_META_ICC_NAME) != 0)
-        options->set("export_profile", "srgb");
-    vips::VImage image = opened.thumbnail(across, options);
+    if (facts.has_profile) options->set("export_profile", "srgb");
+
+    // Decode at the reduction the tile allows, the decoder's output held as it is: this is the
+    // cache point, so a run from the cache resizes the very samples a decode gives. A decode
+    // too large to hold is resized as it streams, uncached; formats whose reduced decode is the
+    // library's own choice are decoded and resized in one step, uncached.
+    std::optional<DecodeShare> share;
+    std::optional<vips::VImage> streamed;
+    if (!decoded && opened->decode) {
+        int reduction = opened->shrinks_on_decode
+                            ? shrink_on_decode(facts.width, facts.height, facts.orientation,
+                                               across, down, fit)
+                            : 1;
+        if (cache && !raw) key = decode_key(fd, reduction, false);
+        decoded = find_in(cache, key);
+        if (!decoded) {
+            vips::VImage reduced = opened->decode(reduction);
+            std::uint64_t bytes = facts.whole_decode_bytes + held_bytes(reduced);
+            if (reduced.coding() == VIPS_CODING_NONE &&
+                bytes <= whole_picture_decode_memory().total()) {
+                share.emplace(bytes);
+                decoded = hold_decoded(reduced, facts.metadata);
+                if (cache && key) cache->store(*key, *decoded);
+            } else {
+                share.emplace(facts.whole_decode_bytes);
+                streamed = reduced;
+            }
+        }
+    }
+    vips::VImage image;
+    if (decoded) {
+        image = image_of(*decoded).thumbnail_image(across, options);
+    } else if (streamed) {
+        image = streamed->thumbnail_image(across, options);
+    } else {
+        share.emplace(facts.whole_decode_bytes);
+        image = opened->thumbnail(across, options);
+    }
     if (portrait) image = image.rot270();
 
     // 8-bit sRGB with alpha; pictures without transparency become opaque.
@@ -325,12 +382,13 @@ void init_image_library() {
 }
 
 LoadedPicture load_tile(const std::string& path, std::int64_t picture_width, double cell_height,
-                        bool include_odd_proportions, TileFit fit, bool raw_preview) {
+                        bool include_odd_proportions, TileFit fit, bool raw_preview,
+                        TileCache* cache) {
     init_image_library();
     UniqueFd file(open_picture(path));
     return with_own_error_text(FailureKind::decode, "", [&] {
         return decode_tile(file.get(), picture_width, cell_height, include_odd_proportions, fit,
-                           raw_preview);
+                           raw_preview, cache);
     });
 }
 
