@@ -120,6 +120,10 @@ void place_pictures(const RunSettings& settings, const std::vector<std::string>&
                       nullptr};
     recipe.fit = settings.fit;
     recipe.raw_previews = settings.formats == PictureFormats::all;
+    std::optional<TileCache> cache;
+    if (settings.use_tile_cache && !environment.cache_folder.empty())
+        cache.emplace(environment.cache_folder, settings.tile_cache_limit);
+    recipe.cache = cache ? &*cache : nullptr;
     std::optional<CaptionFonts> caption_fonts;
     if (settings.overlay) caption_fonts = environment.caption_fonts;
     TilePipeline pipeline(pic_listing, recipe, caption_fonts, environment.jobs,

@@ -11,6 +11,7 @@
 #include "sheets/desktop_open.h"
 #include "sheets/picture_order.h"
 #include "sheets/run_settings.h"
+#include "sheets/tile_cache.h"
 
 extern char** environ;
 
@@ -61,6 +62,7 @@ RunEnvironment RunEnvironment::headless() {
     environment.open_file = open_with_default_application;
     environment.caption_fonts = find_caption_fonts();
     environment.temp_folder = user_temp_folder();
+    environment.cache_folder = default_tile_cache_folder();
     return environment;
 }
 

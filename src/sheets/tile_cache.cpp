@@ -37,7 +37,8 @@ struct EntryHeader {
     std::uint64_t size;
     std::int64_t modified_ns;
     std::uint32_t reduction;
-    std::uint32_t reserved;
+    /// The payload is the picture's description, this long, then its samples.
+    std::uint32_t description_length;
     std::uint64_t payload_length;
     std::uint64_t payload_checksum;
 };
@@ -45,8 +46,8 @@ static_assert(sizeof(EntryHeader) == 72);
 
 // A fast checksum, eight bytes at a time: it only has to notice damage, nobody forges entries
 // in a folder only the user can write.
-std::uint64_t checksum(const std::uint8_t* data, std::size_t length) {
-    std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ length;
+std::uint64_t checksum(const std::uint8_t* data, std::size_t length, std::uint64_t seed = 0) {
+    std::uint64_t hash = (0x9e3779b97f4a7c15ull + seed) ^ length;
     std::size_t i = 0;
     for (; i + 8 <= length; i += 8) {
         std::uint64_t word;
@@ -118,7 +119,8 @@ private:
     bool failed_ = false;
 };
 
-std::vector<std::uint8_t> payload_of(const DecodedPicture& picture) {
+// Everything but the samples.
+std::vector<std::uint8_t> description_of(const DecodedPicture& picture) {
     Writer writer;
     for (int value : {picture.width, picture.height, picture.bands, picture.band_format,
                       picture.interpretation, picture.orientation})
@@ -134,12 +136,11 @@ std::vector<std::uint8_t> payload_of(const DecodedPicture& picture) {
     writer.text(metadata.exposure);
     writer.number(metadata.width);
     writer.number(metadata.height);
-    writer.number(static_cast<std::int64_t>(picture.pixels.size()));
-    writer.bytes(picture.pixels.data(), picture.pixels.size());
     return std::move(writer.out);
 }
 
-std::optional<DecodedPicture> picture_of(const std::uint8_t* data, std::size_t length) {
+// The picture that description_of described, without its samples.
+std::optional<DecodedPicture> described(const std::uint8_t* data, std::size_t length) {
     Reader reader(data, length);
     DecodedPicture picture;
     for (int* value : {&picture.width, &picture.height, &picture.bands, &picture.band_format,
@@ -158,13 +159,7 @@ std::optional<DecodedPicture> picture_of(const std::uint8_t* data, std::size_t l
     metadata.exposure = reader.text();
     metadata.width = reader.small_number();
     metadata.height = reader.small_number();
-    std::int64_t pixel_bytes = reader.number();
-    if (!reader.ok() || pixel_bytes < 0 || static_cast<std::uint64_t>(pixel_bytes) != reader.left())
-        return std::nullopt;
-    picture.pixels.resize(static_cast<std::size_t>(pixel_bytes));
-    reader.take(picture.pixels.data(), picture.pixels.size());
-    if (!reader.ok() || picture.width <= 0 || picture.height <= 0 || picture.bands <= 0)
-        return std::nullopt;
+    if (!reader.ok() || reader.left() != 0) return std::nullopt;
     return picture;
 }
 
@@ -259,11 +254,17 @@ std::optional<DecodedPicture> TileCache::find(const DecodeKey& key) {
         stored != key ||
         header.payload_length != static_cast<std::uint64_t>(info.st_size) - sizeof header)
         return std::nullopt;
-    std::vector<std::uint8_t> payload(static_cast<std::size_t>(header.payload_length));
-    if (!read_all(file.get(), payload.data(), payload.size()) ||
-        checksum(payload.data(), payload.size()) != header.payload_checksum)
+    if (header.description_length > header.payload_length) return std::nullopt;
+    std::vector<std::uint8_t> description(header.description_length);
+    if (!read_all(file.get(), description.data(), description.size())) return std::nullopt;
+    std::optional<DecodedPicture> picture = described(description.data(), description.size());
+    if (!picture) return std::nullopt;
+    // The samples go straight where the picture keeps them.
+    picture->pixels.resize(header.payload_length - header.description_length);
+    if (!read_all(file.get(), picture->pixels.data(), picture->pixels.size()) ||
+        checksum(picture->pixels.data(), picture->pixels.size(),
+                 checksum(description.data(), description.size())) != header.payload_checksum)
         return std::nullopt;
-    std::optional<DecodedPicture> picture = picture_of(payload.data(), payload.size());
     // Used now: the last to go when the cache is full.
     if (picture) futimens(file.get(), nullptr);
     return picture;
@@ -271,8 +272,9 @@ std::optional<DecodedPicture> TileCache::find(const DecodeKey& key) {
 
 void TileCache::store(const DecodeKey& key, const DecodedPicture& picture) {
     if (folder_.empty() || limit_ == 0) return;
-    std::vector<std::uint8_t> payload = payload_of(picture);
-    const std::uint64_t entry_bytes = sizeof(EntryHeader) + payload.size();
+    std::vector<std::uint8_t> description = description_of(picture);
+    const std::uint64_t payload_length = description.size() + picture.pixels.size();
+    const std::uint64_t entry_bytes = sizeof(EntryHeader) + payload_length;
     if (entry_bytes > limit_ / 8) return;
     if (!make_private_folder(folder_)) return;
 
@@ -285,8 +287,10 @@ void TileCache::store(const DecodeKey& key, const DecodedPicture& picture) {
     header.size = key.size;
     header.modified_ns = key.modified_ns;
     header.reduction = key.reduction;
-    header.payload_length = payload.size();
-    header.payload_checksum = checksum(payload.data(), payload.size());
+    header.description_length = static_cast<std::uint32_t>(description.size());
+    header.payload_length = payload_length;
+    header.payload_checksum = checksum(picture.pixels.data(), picture.pixels.size(),
+                                       checksum(description.data(), description.size()));
 
     // Written whole under a name of its own, then renamed over the entry: a reader sees the old
     // entry or the new one, never a part. No flush to the disk: the checksum catches an entry
@@ -295,7 +299,8 @@ void TileCache::store(const DecodeKey& key, const DecodedPicture& picture) {
     UniqueFd file(mkostemp(temporary.data(), O_CLOEXEC));  // mode 0600
     if (!file.is_open()) return;
     bool written = write_all(file.get(), &header, sizeof header) &&
-                   write_all(file.get(), payload.data(), payload.size());
+                   write_all(file.get(), description.data(), description.size()) &&
+                   write_all(file.get(), picture.pixels.data(), picture.pixels.size());
     if (file.close() != 0 || !written ||
         rename(temporary.c_str(), entry_path(key).c_str()) != 0) {
         unlink(temporary.c_str());
