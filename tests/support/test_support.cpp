@@ -204,6 +204,8 @@ RunEnvironment quiet_environment(const std::string& temp_folder) {
     environment.clock = [] { return 1000.0; };
     environment.open_file = nullptr;
     environment.temp_folder = temp_folder;
+    // Each test that wants a cache names its own folder.
+    environment.cache_folder.clear();
     return environment;
 }
 
