@@ -15,8 +15,8 @@
 #include <mutex>
 
 #include "sheets/decode_memory.h"
-#include "sheets/picture_error.h"
 #include "sheets/picture_decode.h"
+#include "sheets/picture_error.h"
 #include "sheets/picture_format.h"
 #include "sheets/raw_preview.h"
 #include "sheets/unique_fd.h"
@@ -137,14 +137,6 @@ private:
     bool taken_ = false;
 };
 
-// What the decoder needs for the whole picture at full size: two bytes for every sample, which
-// covers a progressive JPEG's coefficients and a 16-bit PNG. Streaming decoders need none.
-std::uint64_t whole_picture_decode_bytes(const vips::VImage& header) {
-    if (vips_image_get_typeof(header.get_image(), "interlaced") == 0) return 0;
-    return std::uint64_t(header.width()) * std::uint64_t(header.height()) *
-           std::uint64_t(header.bands()) * 2;
-}
-
 // Opens a picture for reading without ever blocking: a FIFO or device named like a photo must
 // not hang the run.
 int open_picture(const std::string& path) {
@@ -190,57 +182,6 @@ void save_jpeg(const vips::VImage& image, int fd, int quality) {
     vips::VOption* options = vips::VImage::option()->set("strip", true);
     if (quality > 0) options->set("Q", quality);
     image.jpegsave_target(target, options);
-}
-
-// Opens the camera raw file `fd` as the preview it holds, turned as the camera recorded.
-OpenedPicture open_raw_picture(int fd) {
-    // The preview's bytes stay with the image made over them.
-    auto preview = std::make_shared<RawPreview>(read_raw_preview(fd));
-    vips::VImage image = preview->jpeg.empty()
-                             ? vips::VImage::new_from_memory(
-                                   preview->pixels.data(), preview->pixels.size(), preview->width,
-                                   preview->height, preview->bands, VIPS_FORMAT_UCHAR)
-                             : vips::VImage::new_from_buffer(preview->jpeg, "");
-    image = image.copy();
-    image.set(VIPS_META_ORIENTATION, preview->orientation);
-    OpenedPicture opened;
-    opened.header = image;
-    opened.metadata = preview->metadata;
-    opened.thumbnail = [image, preview](int across, vips::VOption* options) {
-        return image.thumbnail_image(across, options);
-    };
-    // The preview decodes whole: no reduction.
-    opened.decode = [image, preview](int) { return image; };
-    return opened;
-}
-
-// What the preparation knows of a picture before it decodes a pixel.
-struct PictureFacts {
-    /// The size as stored, before any turn.
-    int width = 0;
-    int height = 0;
-    int orientation = 1;
-    bool has_profile = false;
-    PictureMetadata metadata;
-    /// What the decoder holds for the whole picture at full size (see
-    /// whole_picture_decode_bytes).
-    std::uint64_t whole_decode_bytes = 0;
-};
-
-PictureFacts facts_of(const OpenedPicture& opened) {
-    VipsImage* header = opened.header.get_image();
-    return {opened.header.width(),
-            opened.header.height(),
-            vips_image_get_orientation(header),
-            vips_image_get_typeof(header, VIPS_META_ICC_NAME) != 0,
-            opened.metadata,
-            whole_picture_decode_bytes(opened.header)};
-}
-
-// A raw file's preview decodes whole: the decode is the header.
-PictureFacts facts_of(const DecodedPicture& decoded) {
-    return {decoded.width,  decoded.height, decoded.orientation, !decoded.icc_profile.empty(),
-            decoded.metadata, 0};
 }
 
 std::optional<DecodedPicture> find_in(TileCache* cache, const std::optional<DecodeKey>& key) {
@@ -316,10 +257,10 @@ LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height
     std::optional<DecodeShare> share;
     std::optional<vips::VImage> streamed;
     if (!decoded && opened->decode) {
-        int reduction = opened->shrinks_on_decode
-                            ? shrink_on_decode(facts.width, facts.height, facts.orientation,
-                                               across, down, fit)
-                            : 1;
+        int reduction =
+            opened->shrinks_on_decode
+                ? shrink_on_decode(facts.width, facts.height, facts.orientation, across, down, fit)
+                : 1;
         if (cache && !raw) key = decode_key(fd, reduction, false);
         decoded = find_in(cache, key);
         if (!decoded) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "sheets/picture_error.h"
+#include "sheets/raw_preview.h"
 
 namespace mosavo {
 
@@ -38,6 +39,13 @@ bool known_enum(GType type, int value) {
     return known;
 }
 
+// Two bytes for every sample of a picture that the decoder holds whole; see PictureFacts.
+std::uint64_t whole_decode_bytes(const vips::VImage& header) {
+    if (vips_image_get_typeof(header.get_image(), "interlaced") == 0) return 0;
+    return std::uint64_t(header.width()) * std::uint64_t(header.height()) *
+           std::uint64_t(header.bands()) * 2;
+}
+
 }  // namespace
 
 OpenedPicture open_library_picture(int fd) {
@@ -64,6 +72,43 @@ OpenedPicture open_library_picture(int fd) {
         return vips::VImage::new_from_source(source, "", options);
     };
     return opened;
+}
+
+OpenedPicture open_raw_picture(int fd) {
+    // The preview's bytes stay with the image made over them.
+    auto preview = std::make_shared<RawPreview>(read_raw_preview(fd));
+    vips::VImage image = preview->jpeg.empty()
+                             ? vips::VImage::new_from_memory(
+                                   preview->pixels.data(), preview->pixels.size(), preview->width,
+                                   preview->height, preview->bands, VIPS_FORMAT_UCHAR)
+                             : vips::VImage::new_from_buffer(preview->jpeg, "");
+    image = image.copy();
+    image.set(VIPS_META_ORIENTATION, preview->orientation);
+    OpenedPicture opened;
+    opened.header = image;
+    opened.metadata = preview->metadata;
+    opened.thumbnail = [image, preview](int across, vips::VOption* options) {
+        return image.thumbnail_image(across, options);
+    };
+    // The preview decodes whole: no reduction.
+    opened.decode = [image, preview](int) { return image; };
+    return opened;
+}
+
+PictureFacts facts_of(const OpenedPicture& opened) {
+    VipsImage* header = opened.header.get_image();
+    return {opened.header.width(),
+            opened.header.height(),
+            vips_image_get_orientation(header),
+            vips_image_get_typeof(header, VIPS_META_ICC_NAME) != 0,
+            opened.metadata,
+            whole_decode_bytes(opened.header)};
+}
+
+PictureFacts facts_of(const DecodedPicture& decoded) {
+    return {decoded.width,       decoded.height,
+            decoded.orientation, !decoded.icc_profile.empty(),
+            decoded.metadata,    0};
 }
 
 int shrink_on_decode(int width, int height, int orientation, int across, int down, TileFit fit) {
@@ -118,8 +163,8 @@ vips::VImage image_of(const DecodedPicture& picture) {
     image = image.copy(vips::VImage::option()->set("interpretation", picture.interpretation));
     image.set(VIPS_META_ORIENTATION, picture.orientation);
     if (!picture.icc_profile.empty())
-        vips_image_set_blob_copy(image.get_image(), VIPS_META_ICC_NAME,
-                                 picture.icc_profile.data(), picture.icc_profile.size());
+        vips_image_set_blob_copy(image.get_image(), VIPS_META_ICC_NAME, picture.icc_profile.data(),
+                                 picture.icc_profile.size());
     return image;
 }
 

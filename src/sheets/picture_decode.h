@@ -30,6 +30,29 @@ struct OpenedPicture {
 /// Throws PictureError (read, decode) or the library's error.
 OpenedPicture open_library_picture(int fd);
 
+/// Opens the camera raw file `fd` as the preview it holds, turned as the camera recorded. Throws
+/// PictureError (decode) or the library's error.
+OpenedPicture open_raw_picture(int fd);
+
+/// What the preparation knows of a picture before it decodes a pixel.
+struct PictureFacts {
+    /// The size as stored, before any turn.
+    int width = 0;
+    int height = 0;
+    int orientation = 1;
+    bool has_profile = false;
+    PictureMetadata metadata;
+    /// What the decoder holds for the whole picture at full size while it decodes: two bytes
+    /// for every sample of a progressive JPEG or an interlaced PNG (its coefficients, or 16-bit
+    /// samples); streaming decoders need none.
+    std::uint64_t whole_decode_bytes = 0;
+};
+
+/// The facts of an opened picture, from its header.
+PictureFacts facts_of(const OpenedPicture& opened);
+/// The facts of a raw file's preview, which decodes whole: its decode is its header.
+PictureFacts facts_of(const DecodedPicture& decoded);
+
 /// The reduction the library's thumbnail would ask of a shrinking decoder, for a picture stored
 /// `width` × `height` with EXIF `orientation`, made `across` × `down` (upright) as `fit` says:
 /// the largest of 8, 4, 2 that leaves at least a factor of two to the resize, else 1.

@@ -176,10 +176,9 @@ std::vector<SettingsProblem> settings_problems(const RunSettings& settings) {
         problems.push_back(
             {Setting::shuffle_seed, "Invalid setting: a seed needs the random order..."});
     if (settings.use_tile_cache && settings.tile_cache_limit < kSmallestTileCache)
-        problems.push_back({Setting::tile_cache_limit,
-                            "Invalid cache size: use at least " +
-                                byte_size_text(kSmallestTileCache) +
-                                ", or turn the cache off..."});
+        problems.push_back({Setting::tile_cache_limit, "Invalid cache size: use at least " +
+                                                           byte_size_text(kSmallestTileCache) +
+                                                           ", or turn the cache off..."});
     return problems;
 }
 
@@ -194,13 +193,10 @@ std::optional<std::uint64_t> parse_byte_size(std::string_view text) {
     if (i == 0) return std::nullopt;
     int shift = 0;
     if (i + 1 == text.size()) {
-        switch (text[i]) {
-            case 'k': case 'K': shift = 10; break;
-            case 'm': case 'M': shift = 20; break;
-            case 'g': case 'G': shift = 30; break;
-            case 't': case 'T': shift = 40; break;
-            default: return std::nullopt;
-        }
+        // K, M, G, T: 1024 to the first to fourth power.
+        std::size_t unit = std::string_view("KMGT").find(static_cast<char>(text[i] & ~0x20));
+        if (unit == std::string_view::npos) return std::nullopt;
+        shift = 10 * static_cast<int>(unit + 1);
     } else if (i != text.size()) {
         return std::nullopt;
     }

@@ -150,8 +150,8 @@ std::optional<DecodedPicture> described(const std::uint8_t* data, std::size_t le
     PictureMetadata& metadata = picture.metadata;
     bool has_time = reader.number() != 0;
     CaptureTime taken;
-    for (int* value : {&taken.year, &taken.month, &taken.day, &taken.hour, &taken.minute,
-                       &taken.second})
+    for (int* value :
+         {&taken.year, &taken.month, &taken.day, &taken.hour, &taken.minute, &taken.second})
         *value = reader.small_number();
     if (has_time) metadata.taken = taken;
     metadata.camera = reader.text();
@@ -225,16 +225,13 @@ TileCache::TileCache(std::string folder, std::uint64_t limit)
 
 std::string TileCache::entry_path(const DecodeKey& key) const {
     // The name only spreads the entries; the header says which key an entry really holds.
-    std::uint64_t fields[] = {key.device,
-                              key.inode,
-                              key.size,
-                              static_cast<std::uint64_t>(key.modified_ns),
-                              key.reduction,
-                              key.raw_preview};
+    std::uint64_t fields[] = {key.device,    key.inode,
+                              key.size,      static_cast<std::uint64_t>(key.modified_ns),
+                              key.reduction, key.raw_preview};
     char name[32];
     std::snprintf(name, sizeof name, "%016llx",
-                  static_cast<unsigned long long>(checksum(
-                      reinterpret_cast<const std::uint8_t*>(fields), sizeof fields)));
+                  static_cast<unsigned long long>(
+                      checksum(reinterpret_cast<const std::uint8_t*>(fields), sizeof fields)));
     return folder_ + "/" + name + kEntrySuffix;
 }
 
@@ -301,8 +298,7 @@ void TileCache::store(const DecodeKey& key, const DecodedPicture& picture) {
     bool written = write_all(file.get(), &header, sizeof header) &&
                    write_all(file.get(), description.data(), description.size()) &&
                    write_all(file.get(), picture.pixels.data(), picture.pixels.size());
-    if (file.close() != 0 || !written ||
-        rename(temporary.c_str(), entry_path(key).c_str()) != 0) {
+    if (file.close() != 0 || !written || rename(temporary.c_str(), entry_path(key).c_str()) != 0) {
         unlink(temporary.c_str());
         return;
     }

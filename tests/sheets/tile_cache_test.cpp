@@ -58,8 +58,7 @@ TEST(TileCache, ColdWarmAndUncachedRunsMakeTheSamePages) {
         make_jpeg(input / ("turned_" + std::to_string(orientation) + ".jpg"), 1600, 1200,
                   Rgb{20, 140, 60}, Rgb{250, 200, 0}, orientation);
     make_jpeg(input / "portrait.jpg", 1200, 1600, Rgb{200, 30, 30}, Rgb{0, 0, 0});
-    make_jpeg(input / "progressive.jpg", 1500, 1000, Rgb{60, 60, 200}, Rgb{255, 255, 255}, 1,
-              true);
+    make_jpeg(input / "progressive.jpg", 1500, 1000, Rgb{60, 60, 200}, Rgb{255, 255, 255}, 1, true);
     testing::make_png_with_hole(input / "hole.png", 1400, 1050, Rgb{90, 10, 160});
     make_jpeg(input / "wide.jpg", 1600, 600);
 
@@ -215,9 +214,10 @@ TEST(TileCache, KeepsEntriesWholeAndTheUsersAloneUnderTheirKey) {
     cache.store(key_of(1), picture);
     EXPECT_TRUE(same(cache.find(key_of(1)), picture));
     // Any other file, or the same file changed, or another reduction, is another entry.
-    for (DecodeKey other : {key_of(2), key_of(1, 4), DecodeKey{64769, 1, 123457, 1700000000123456789, 8, 0},
-                            DecodeKey{64769, 1, 123456, 1700000000123456790, 8, 0},
-                            DecodeKey{64769, 1, 123456, 1700000000123456789, 8, 1}})
+    for (DecodeKey other :
+         {key_of(2), key_of(1, 4), DecodeKey{64769, 1, 123457, 1700000000123456789, 8, 0},
+          DecodeKey{64769, 1, 123456, 1700000000123456790, 8, 0},
+          DecodeKey{64769, 1, 123456, 1700000000123456789, 8, 1}})
         EXPECT_FALSE(cache.find(other));
 
     struct stat info {};
