@@ -176,6 +176,25 @@ Raster to_raster(const vips::VImage& image) {
     return raster;
 }
 
+// Computes the 8-bit RGB `image` into an opaque RGBA raster: into the raster's own memory, then
+// spread to four bands in place from the end, so that a large tile is still held only once.
+Raster to_opaque_raster(const vips::VImage& image) {
+    Raster raster(image.width(), image.height(), 4);
+    const std::size_t count = std::size_t(raster.width) * std::size_t(raster.height);
+    std::uint8_t* samples = raster.pixels.data();
+    image.write(vips::VImage::new_from_memory(samples, count * 3, raster.width, raster.height, 3,
+                                              VIPS_FORMAT_UCHAR));
+    for (std::size_t i = count; i-- > 0;) {
+        const std::uint8_t red = samples[3 * i], green = samples[3 * i + 1],
+                           blue = samples[3 * i + 2];
+        samples[4 * i] = red;
+        samples[4 * i + 1] = green;
+        samples[4 * i + 2] = blue;
+        samples[4 * i + 3] = 255;
+    }
+    return raster;
+}
+
 void save_jpeg(const vips::VImage& image, int fd, int quality) {
     vips::VTarget target = vips::VTarget::new_to_descriptor(fd);
     // No metadata: in particular no resolution, the size in pixels is the whole story.
@@ -292,8 +311,13 @@ LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height
     if (image.interpretation() != VIPS_INTERPRETATION_sRGB)
         image = image.colourspace(VIPS_INTERPRETATION_sRGB);
     if (image.format() != VIPS_FORMAT_UCHAR) image = image.cast(VIPS_FORMAT_UCHAR);
-    if (image.bands() == 3) image = image.bandjoin_const({255});
-    if (image.bands() != 4)
+    // An opaque tile gets its alpha as it is computed, below, unless it is embedded first.
+    bool opaque = image.bands() == 3;
+    if (opaque && fit == TileFit::whole) {
+        image = image.bandjoin_const({255});
+        opaque = false;
+    }
+    if (image.bands() != (opaque ? 3 : 4))
         throw PictureError(FailureKind::decode, "unsupported channel layout (" +
                                                     std::to_string(image.bands()) + " bands)");
     // A whole picture sits in the middle of its tile; the page's colour shows around it.
@@ -303,7 +327,7 @@ LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height
                             vips::VImage::option()
                                 ->set("extend", VIPS_EXTEND_BACKGROUND)
                                 ->set("background", std::vector<double>{0, 0, 0, 0}));
-    picture.tile = to_raster(image);
+    picture.tile = opaque ? to_opaque_raster(image) : to_raster(image);
     return picture;
 }
 
