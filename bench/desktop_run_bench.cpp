@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
     window->end_process = [](int) {};
     window->open_folder = [](const std::string&) { return true; };
     window->run_environment.open_file = nullptr;
+    // Decoding every photograph, as the command line's run that it is set against.
+    window->run_environment.cache_folder.clear();
     double paused = 0;
     auto pause = window->run_environment.pause;
     window->run_environment.pause = [&paused, pause](double seconds) {

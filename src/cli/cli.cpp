@@ -54,6 +54,10 @@ constexpr const char* kUsage =
     "                      photograph inside the tile) or fill (crop it to fill the tile)\n"
     "      --columns N     the widest picture width that puts N photographs in each row\n"
     "  -j, --jobs N        threads that prepare photographs (default: one per core)\n"
+    "      --no-cache      neither read nor keep decoded photographs in the cache\n"
+    "                      ($XDG_CACHE_HOME/mosavo, else ~/.cache/mosavo)\n"
+    "      --cache-size SIZE  the most the cache may hold: bytes, or a number with K, M\n"
+    "                      or G, such as 500M or 2G (default: 1G)\n"
     "  -q, --quiet         print no log and no progress bar; errors still go to stderr\n"
     "  -h, --help          show this help\n"
     "      --version       show the version\n"
@@ -102,6 +106,9 @@ enum LongOnly {
     kKeepPairs,
     kFit,
     kColumns,
+    // The tile cache.
+    kNoCache,
+    kCacheSize,
 };
 
 // The caption options, apart from the others.
@@ -144,6 +151,7 @@ struct Arguments {
     // Which photographs, in what order, and how each fills its tile: numbers read in check().
     std::optional<std::string> seed_text;
     std::optional<std::string> columns_text;
+    std::optional<std::string> cache_size_text;
 };
 
 // Reads one of an option's words into `value`; the usage error when it is none of them.
@@ -251,6 +259,8 @@ std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
         {"keep-pairs", no_argument, nullptr, kKeepPairs},
         {"fit", required_argument, nullptr, kFit},
         {"columns", required_argument, nullptr, kColumns},
+        {"no-cache", no_argument, nullptr, kNoCache},
+        {"cache-size", required_argument, nullptr, kCacheSize},
         {nullptr, 0, nullptr, 0},
     };
     RunSettings& settings = arguments.settings;
@@ -367,6 +377,12 @@ std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
             case kColumns:
                 arguments.columns_text = optarg;
                 break;
+            case kNoCache:
+                settings.use_tile_cache = false;
+                break;
+            case kCacheSize:
+                arguments.cache_size_text = optarg;
+                break;
             case ':':
                 return "option " + option_name(argv[optind - 1]) + " needs a value";
             default:
@@ -438,6 +454,14 @@ std::vector<std::string> check(Arguments& arguments) {
             settings.columns = *columns;
         else
             failures.emplace_back("Invalid number of columns: use a whole number from 1 up");
+    }
+    if (arguments.cache_size_text) {
+        if (std::optional<std::uint64_t> size = parse_byte_size(*arguments.cache_size_text))
+            settings.tile_cache_limit = *size;
+        else
+            failures.emplace_back("Invalid cache size \"" + *arguments.cache_size_text +
+                                  "\": use a number of bytes, or one with K, M or G such as "
+                                  "500M or 2G");
     }
 
     const std::size_t before_numbers = failures.size();

@@ -138,6 +138,7 @@ void read_sheet_options(const Config& config, RunSettings& run) {
     read_flag(config, key::keep_pairs, run.keep_pairs);
     read_choice(config, key::fit, tile_fit_words, run.fit);
     read_number(config, key::columns, run.columns);
+    read_flag(config, key::tile_cache, run.use_tile_cache);
 }
 
 void store_sheet_options(Config& config, const RunSettings& run) {
@@ -170,6 +171,7 @@ void store_sheet_options(Config& config, const RunSettings& run) {
     put_flag(config, key::keep_pairs, run.keep_pairs, defaults.keep_pairs);
     put_choice(config, key::fit, tile_fit_words, run.fit, defaults.fit);
     put_number(config, key::columns, run.columns, defaults.columns);
+    put_flag(config, key::tile_cache, run.use_tile_cache, defaults.use_tile_cache);
 }
 
 }  // namespace mosavo

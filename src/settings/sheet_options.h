@@ -7,8 +7,8 @@
 
 namespace mosavo {
 
-/// The keys of the sheet options: paper and output, header and footer, captions, and which
-/// photographs in what order. The settings file holds one only while its option differs from
+/// The keys of the sheet options: paper and output, header and footer, captions, which
+/// photographs in what order, and whether runs use the tile cache. The settings file holds one only while its option differs from
 /// the default, after the thirteen keys of the form.
 namespace key {
 inline constexpr std::string_view paper = "paper";
@@ -33,6 +33,7 @@ inline constexpr std::string_view formats = "formats";
 inline constexpr std::string_view keep_pairs = "keep_pairs";
 inline constexpr std::string_view fit = "fit";
 inline constexpr std::string_view columns = "columns";
+inline constexpr std::string_view tile_cache = "tile_cache";
 }  // namespace key
 
 /// Reads the sheet options from the settings into `run`. An option whose key is absent, or

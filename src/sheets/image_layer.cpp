@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "sheets/decode_memory.h"
+#include "sheets/picture_decode.h"
 #include "sheets/picture_error.h"
 #include "sheets/picture_format.h"
 #include "sheets/raw_preview.h"
@@ -136,14 +137,6 @@ private:
     bool taken_ = false;
 };
 
-// What the decoder needs for the whole picture at full size: two bytes for every sample, which
-// covers a progressive JPEG's coefficients and a 16-bit PNG. Streaming decoders need none.
-std::uint64_t whole_picture_decode_bytes(const vips::VImage& header) {
-    if (vips_image_get_typeof(header.get_image(), "interlaced") == 0) return 0;
-    return std::uint64_t(header.width()) * std::uint64_t(header.height()) *
-           std::uint64_t(header.bands()) * 2;
-}
-
 // Opens a picture for reading without ever blocking: a FIFO or device named like a photo must
 // not hang the run.
 int open_picture(const std::string& path) {
@@ -183,6 +176,25 @@ Raster to_raster(const vips::VImage& image) {
     return raster;
 }
 
+// Computes the 8-bit RGB `image` into an opaque RGBA raster: into the raster's own memory, then
+// spread to four bands in place from the end, so that a large tile is still held only once.
+Raster to_opaque_raster(const vips::VImage& image) {
+    Raster raster(image.width(), image.height(), 4);
+    const std::size_t count = std::size_t(raster.width) * std::size_t(raster.height);
+    std::uint8_t* samples = raster.pixels.data();
+    image.write(vips::VImage::new_from_memory(samples, count * 3, raster.width, raster.height, 3,
+                                              VIPS_FORMAT_UCHAR));
+    for (std::size_t i = count; i-- > 0;) {
+        const std::uint8_t red = samples[3 * i], green = samples[3 * i + 1],
+                           blue = samples[3 * i + 2];
+        samples[4 * i] = red;
+        samples[4 * i + 1] = green;
+        samples[4 * i + 2] = blue;
+        samples[4 * i + 3] = 255;
+    }
+    return raster;
+}
+
 void save_jpeg(const vips::VImage& image, int fd, int quality) {
     vips::VTarget target = vips::VTarget::new_to_descriptor(fd);
     // No metadata: in particular no resolution, the size in pixels is the whole story.
@@ -191,60 +203,33 @@ void save_jpeg(const vips::VImage& image, int fd, int quality) {
     image.jpegsave_target(target, options);
 }
 
-// A picture opened for its header, and the way to decode it reduced.
-struct OpenedPicture {
-    vips::VImage header;
-    PictureMetadata metadata;
-    /// Decodes it reduced to `across` pixels wide and as `options` say (thumbnail's options).
-    std::function<vips::VImage(int across, vips::VOption* options)> thumbnail;
-};
-
-// Opens the picture `fd` from its start through the image library's loader for its content.
-OpenedPicture open_library_picture(int fd) {
-    if (lseek(fd, 0, SEEK_SET) != 0) throw PictureError(FailureKind::read, std::strerror(errno));
-    vips::VSource source = vips::VSource::new_from_descriptor(fd);
-    if (!vips_foreign_find_load_source(source.get_source()))
-        throw PictureError(FailureKind::decode, "cannot identify image file");
-    OpenedPicture opened;
-    opened.header = vips::VImage::new_from_source(
-        source, "", vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
-    opened.metadata = metadata_of(opened.header.get_image());
-    opened.thumbnail = [source](int across, vips::VOption* options) {
-        return vips::VImage::thumbnail_source(source, across, options);
-    };
-    return opened;
+std::optional<DecodedPicture> find_in(TileCache* cache, const std::optional<DecodeKey>& key) {
+    if (!cache || !key) return std::nullopt;
+    std::optional<DecodedPicture> decoded = cache->find(*key);
+    if (decoded && !well_formed(*decoded)) return std::nullopt;
+    return decoded;
 }
 
-// Opens the camera raw file `fd` as the preview it holds, turned as the camera recorded.
-OpenedPicture open_raw_picture(int fd) {
-    // The preview's bytes stay with the image made over them.
-    auto preview = std::make_shared<RawPreview>(read_raw_preview(fd));
-    vips::VImage image = preview->jpeg.empty()
-                             ? vips::VImage::new_from_memory(
-                                   preview->pixels.data(), preview->pixels.size(), preview->width,
-                                   preview->height, preview->bands, VIPS_FORMAT_UCHAR)
-                             : vips::VImage::new_from_buffer(preview->jpeg, "");
-    image = image.copy();
-    image.set(VIPS_META_ORIENTATION, preview->orientation);
-    OpenedPicture opened;
-    opened.header = image;
-    opened.metadata = preview->metadata;
-    opened.thumbnail = [image, preview](int across, vips::VOption* options) {
-        return image.thumbnail_image(across, options);
-    };
-    return opened;
+std::uint64_t held_bytes(const vips::VImage& image) {
+    return std::uint64_t(image.width()) * std::uint64_t(image.height()) *
+           std::uint64_t(image.bands()) * vips_format_sizeof(image.format());
 }
 
 // Decodes the open picture `fd` from its start into the tile; see load_tile.
 LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height,
-                          bool include_odd_proportions, TileFit fit, bool raw) {
-    OpenedPicture opened = raw ? open_raw_picture(fd) : open_library_picture(fd);
-    const vips::VImage& header = opened.header;
+                          bool include_odd_proportions, TileFit fit, bool raw, TileCache* cache) {
+    // A raw file's preview decodes whole, so its entry is known before the file is read.
+    std::optional<DecodeKey> key;
+    if (raw && cache) key = decode_key(fd, 1, true);
+    std::optional<DecodedPicture> decoded = find_in(cache, key);
+    std::optional<OpenedPicture> opened;
+    if (!decoded) opened = raw ? open_raw_picture(fd) : open_library_picture(fd);
+    const PictureFacts facts = decoded ? facts_of(*decoded) : facts_of(*opened);
 
     // The header alone gives the size as the camera meant it to be seen.
-    double width = header.width();
-    double height = header.height();
-    if (swaps_sides(vips_image_get_orientation(header.get_image()))) std::swap(width, height);
+    double width = facts.width;
+    double height = facts.height;
+    if (swaps_sides(facts.orientation)) std::swap(width, height);
     if (width * height > kLargestPicturePixels)
         throw PictureError(FailureKind::decode, "image is too large (" +
                                                     std::to_string(int(width)) + " x " +
@@ -255,7 +240,7 @@ LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height
     if (portrait) std::swap(width, height);
 
     LoadedPicture picture;
-    picture.metadata = opened.metadata;
+    picture.metadata = facts.metadata;
     picture.proportions = {static_cast<std::int64_t>(width), static_cast<std::int64_t>(height)};
     // A picture shown with its own proportions fits any tile.
     if (!include_odd_proportions && fit == TileFit::stretch && !picture.proportions.near_usual())
@@ -266,16 +251,13 @@ LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height
 
     // Shrink-on-load keeps most decodes small, but some decoders hold the whole picture at full
     // size: such a picture waits for its share of memory, and one too big for it is refused.
-    std::uint64_t decode_bytes = whole_picture_decode_bytes(header);
-    if (decode_bytes > whole_picture_decode_memory().total())
+    if (facts.whole_decode_bytes > whole_picture_decode_memory().total())
         throw PictureError(FailureKind::memory, "progressive picture is too large to decode (" +
-                                                    std::to_string(header.width()) + " x " +
-                                                    std::to_string(header.height()) + " pixels)");
-    DecodeShare share(decode_bytes);
+                                                    std::to_string(facts.width) + " x " +
+                                                    std::to_string(facts.height) + " pixels)");
 
-    // Decode at a reduced scale where the format allows it, then resize with antialiasing to
-    // the tile: exactly, proportions forced (stretch); inside it (whole); or over it, cut about
-    // the centre (fill). Upright as the camera recorded.
+    // The resize to the tile: exactly, proportions forced (stretch); inside it (whole); or over
+    // it, cut about the centre (fill). Upright as the camera recorded.
     int across = portrait ? tile_height : tile_width;
     int down = portrait ? tile_width : tile_height;
     vips::VOption* options = vips::VImage::option()->set("height", down);
@@ -285,17 +267,57 @@ LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height
         options->set("crop", VIPS_INTERESTING_CENTRE);
     // A photograph's own colour profile (Adobe RGB, Display P3, a scanner's) is applied, so
     // that it keeps its colours on the sRGB page; pictures without one are sRGB already.
-    if (vips_image_get_typeof(header.get_image(), VIPS_META_ICC_NAME) != 0)
-        options->set("export_profile", "srgb");
-    vips::VImage image = opened.thumbnail(across, options);
+    if (facts.has_profile) options->set("export_profile", "srgb");
+
+    // Decode at the reduction the tile allows, the decoder's output held as it is: this is the
+    // cache point, so a run from the cache resizes the very samples a decode gives. A decode
+    // too large to hold is resized as it streams, uncached; formats whose reduced decode is the
+    // library's own choice are decoded and resized in one step, uncached.
+    std::optional<DecodeShare> share;
+    std::optional<vips::VImage> streamed;
+    if (!decoded && opened->decode) {
+        int reduction =
+            opened->shrinks_on_decode
+                ? shrink_on_decode(facts.width, facts.height, facts.orientation, across, down, fit)
+                : 1;
+        if (cache && !raw) key = decode_key(fd, reduction, false);
+        decoded = find_in(cache, key);
+        if (!decoded) {
+            vips::VImage reduced = opened->decode(reduction);
+            std::uint64_t bytes = facts.whole_decode_bytes + held_bytes(reduced);
+            if (reduced.coding() == VIPS_CODING_NONE &&
+                bytes <= whole_picture_decode_memory().total()) {
+                share.emplace(bytes);
+                decoded = hold_decoded(reduced, facts.metadata);
+                if (cache && key) cache->store(*key, *decoded);
+            } else {
+                share.emplace(facts.whole_decode_bytes);
+                streamed = reduced;
+            }
+        }
+    }
+    vips::VImage image;
+    if (decoded) {
+        image = image_of(*decoded).thumbnail_image(across, options);
+    } else if (streamed) {
+        image = streamed->thumbnail_image(across, options);
+    } else {
+        share.emplace(facts.whole_decode_bytes);
+        image = opened->thumbnail(across, options);
+    }
     if (portrait) image = image.rot270();
 
     // 8-bit sRGB with alpha; pictures without transparency become opaque.
     if (image.interpretation() != VIPS_INTERPRETATION_sRGB)
         image = image.colourspace(VIPS_INTERPRETATION_sRGB);
     if (image.format() != VIPS_FORMAT_UCHAR) image = image.cast(VIPS_FORMAT_UCHAR);
-    if (image.bands() == 3) image = image.bandjoin_const({255});
-    if (image.bands() != 4)
+    // An opaque tile gets its alpha as it is computed, below, unless it is embedded first.
+    bool opaque = image.bands() == 3;
+    if (opaque && fit == TileFit::whole) {
+        image = image.bandjoin_const({255});
+        opaque = false;
+    }
+    if (image.bands() != (opaque ? 3 : 4))
         throw PictureError(FailureKind::decode, "unsupported channel layout (" +
                                                     std::to_string(image.bands()) + " bands)");
     // A whole picture sits in the middle of its tile; the page's colour shows around it.
@@ -305,7 +327,7 @@ LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height
                             vips::VImage::option()
                                 ->set("extend", VIPS_EXTEND_BACKGROUND)
                                 ->set("background", std::vector<double>{0, 0, 0, 0}));
-    picture.tile = to_raster(image);
+    picture.tile = opaque ? to_opaque_raster(image) : to_raster(image);
     return picture;
 }
 
@@ -325,12 +347,13 @@ void init_image_library() {
 }
 
 LoadedPicture load_tile(const std::string& path, std::int64_t picture_width, double cell_height,
-                        bool include_odd_proportions, TileFit fit, bool raw_preview) {
+                        bool include_odd_proportions, TileFit fit, bool raw_preview,
+                        TileCache* cache) {
     init_image_library();
     UniqueFd file(open_picture(path));
     return with_own_error_text(FailureKind::decode, "", [&] {
         return decode_tile(file.get(), picture_width, cell_height, include_odd_proportions, fit,
-                           raw_preview);
+                           raw_preview, cache);
     });
 }
 

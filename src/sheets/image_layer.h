@@ -10,6 +10,7 @@
 #include "sheets/raster.h"
 #include "sheets/run_settings.h"
 #include "sheets/staged_file.h"
+#include "sheets/tile_cache.h"
 
 namespace mosavo {
 
@@ -32,10 +33,12 @@ struct LoadedPicture {
 /// `include_odd_proportions`, and resizes it to the tile as `fit` says (a picture shown with its
 /// own proportions is never skipped). An embedded colour profile is applied: the tile is sRGB.
 /// With `raw_preview`, the file is a camera raw file shown through its embedded preview.
-/// Throws PictureError (read, decode, memory) on failure.
+/// With a `cache`, the decode is taken from it when it holds it and kept in it when not: the
+/// tile is the same to the byte either way. Throws PictureError (read, decode, memory) on
+/// failure.
 LoadedPicture load_tile(const std::string& path, std::int64_t picture_width, double cell_height,
                         bool include_odd_proportions, TileFit fit = TileFit::stretch,
-                        bool raw_preview = false);
+                        bool raw_preview = false, TileCache* cache = nullptr);
 
 /// Opens the file at `path` for its header alone, as load_tile opens it, and reads its
 /// metadata: for work before the pictures are decoded (ordering by date); a file named like a

@@ -114,12 +114,10 @@ void place_pictures(const RunSettings& settings, const std::vector<std::string>&
                     PageLayout& layout, ReportChannel& channel, const RunEnvironment& environment,
                     int& placed_up_to, SheetIndex* index) {
     const int total_pictures = static_cast<int>(pic_listing.size());
-    const std::int64_t picture_width =
-        run_picture_width(settings, sheet_frame(settings).tile_area().width);
-    TileRecipe recipe{picture_width, cell_height(picture_width), settings.include_odd_proportions,
-                      nullptr};
-    recipe.fit = settings.fit;
-    recipe.raw_previews = settings.formats == PictureFormats::all;
+    std::optional<TileCache> cache;
+    if (settings.use_tile_cache && !environment.cache_folder.empty())
+        cache.emplace(environment.cache_folder, settings.tile_cache_limit);
+    const TileRecipe recipe = run_tile_recipe(settings, cache ? &*cache : nullptr);
     std::optional<CaptionFonts> caption_fonts;
     if (settings.overlay) caption_fonts = environment.caption_fonts;
     TilePipeline pipeline(pic_listing, recipe, caption_fonts, environment.jobs,

@@ -175,7 +175,42 @@ std::vector<SettingsProblem> settings_problems(const RunSettings& settings) {
     if (settings.shuffle_seed && !settings.randomize)
         problems.push_back(
             {Setting::shuffle_seed, "Invalid setting: a seed needs the random order..."});
+    if (settings.use_tile_cache && settings.tile_cache_limit < kSmallestTileCache)
+        problems.push_back({Setting::tile_cache_limit, "Invalid cache size: use at least " +
+                                                           byte_size_text(kSmallestTileCache) +
+                                                           ", or turn the cache off..."});
     return problems;
+}
+
+std::optional<std::uint64_t> parse_byte_size(std::string_view text) {
+    std::uint64_t number = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        std::uint64_t digit = static_cast<std::uint64_t>(text[i] - '0');
+        if (number > (UINT64_MAX - digit) / 10) return std::nullopt;
+        number = number * 10 + digit;
+    }
+    if (i == 0) return std::nullopt;
+    int shift = 0;
+    if (i + 1 == text.size()) {
+        // K, M, G, T: 1024 to the first to fourth power.
+        std::size_t unit = std::string_view("KMGT").find(static_cast<char>(text[i] & ~0x20));
+        if (unit == std::string_view::npos) return std::nullopt;
+        shift = 10 * static_cast<int>(unit + 1);
+    } else if (i != text.size()) {
+        return std::nullopt;
+    }
+    if (number > (UINT64_MAX >> shift)) return std::nullopt;
+    return number << shift;
+}
+
+std::string byte_size_text(std::uint64_t bytes) {
+    const char* units = "TGMK";
+    for (int shift = 40; shift >= 10; shift -= 10, ++units) {
+        std::uint64_t unit = std::uint64_t(1) << shift;
+        if (bytes != 0 && bytes % unit == 0) return std::to_string(bytes / unit) + *units;
+    }
+    return std::to_string(bytes);
 }
 
 CaptionOptions caption_options(const RunSettings& settings) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sheets/run_settings.h"
@@ -25,6 +28,7 @@ enum class Setting {
     // Which photographs, in what order, and how each fills its tile.
     columns,
     shuffle_seed,
+    tile_cache_limit,
 };
 
 /// One problem of a run's settings: which setting, and the text a user reads.
@@ -37,6 +41,18 @@ struct SettingsProblem {
 /// photograph, in the order of the form. Empty when the run may start. An empty file name or
 /// colour is no problem: the front ends put in the default.
 std::vector<SettingsProblem> settings_problems(const RunSettings& settings);
+
+/// The smallest tile cache: room for a few photographs.
+inline constexpr std::uint64_t kSmallestTileCache = std::uint64_t(1) << 20;
+
+/// Reads a size in bytes as the cache size is given: a whole number of bytes, or one followed by
+/// K, M, G or T (either case) for 1024, 1024², 1024³ or 1024⁴ bytes ("500M", "2G"). Nothing for
+/// anything else, and for sizes that do not fit in 64 bits.
+std::optional<std::uint64_t> parse_byte_size(std::string_view text);
+
+/// A size in bytes in the form parse_byte_size reads, in the largest unit that gives a whole
+/// number ("1G", "500M", "1536K", "1000").
+std::string byte_size_text(std::uint64_t bytes);
 
 /// The run's caption options from its settings, once settings_problems() found none.
 CaptionOptions caption_options(const RunSettings& settings);

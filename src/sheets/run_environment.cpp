@@ -11,6 +11,7 @@
 #include "sheets/desktop_open.h"
 #include "sheets/picture_order.h"
 #include "sheets/run_settings.h"
+#include "sheets/tile_cache.h"
 
 extern char** environ;
 
@@ -54,6 +55,7 @@ RunEnvironment RunEnvironment::headless() {
     environment.draw_seed = draw_random_seed;
     environment.open_file = open_with_default_application;
     environment.caption_fonts = find_caption_fonts();
+    environment.cache_folder = default_tile_cache_folder();
     return environment;
 }
 

@@ -79,6 +79,12 @@ struct RunSettings {
     TileFit fit = TileFit::stretch;
     /// Photographs in each row; when above 0 it sets the picture width. 0: the width as set.
     std::int64_t columns = 0;
+
+    // The tile cache: photographs decoded by earlier runs, kept on disk (see TileCache).
+    /// Takes decoded photographs from the cache and keeps new ones there.
+    bool use_tile_cache = true;
+    /// The most the cache may hold, in bytes: 1 GB (1024³ bytes).
+    std::uint64_t tile_cache_limit = std::uint64_t(1) << 30;
 };
 
 /// What a run takes from its surroundings, as values so that tests can replace each one.
@@ -98,6 +104,8 @@ struct RunEnvironment {
     CaptionFonts caption_fonts;
     /// Threads that prepare tiles ahead of the run; 0 means one per core.
     int jobs = 0;
+    /// The tile cache's folder; empty for none.
+    std::string cache_folder;
 
     /// The desktop program's surroundings: real pauses.
     static RunEnvironment desktop();

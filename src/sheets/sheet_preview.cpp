@@ -95,14 +95,10 @@ std::vector<std::string> first_pictures(const RunSettings& settings, std::size_t
 
 void make_preview_tiles(const std::vector<std::string>& paths, const RunSettings& settings,
                         const CaptionFonts& fonts, int shown_width, int shown_height, int jobs,
-                        const std::function<bool(std::size_t place, const Raster& tile)>& deliver) {
+                        const std::function<bool(std::size_t place, const Raster& tile)>& deliver,
+                        TileCache* cache) {
     if (paths.empty() || shown_width < 1 || shown_height < 1) return;
-    const std::int64_t picture_width =
-        run_picture_width(settings, sheet_frame(settings).tile_area().width);
-    TileRecipe recipe{picture_width, cell_height(picture_width), settings.include_odd_proportions,
-                      nullptr};
-    recipe.fit = settings.fit;
-    recipe.raw_previews = settings.formats == PictureFormats::all;
+    const TileRecipe recipe = run_tile_recipe(settings, cache);
     std::optional<CaptionFonts> caption_fonts;
     if (settings.overlay) caption_fonts = fonts;
     TilePipeline pipeline(paths, recipe, caption_fonts, jobs, caption_options(settings));

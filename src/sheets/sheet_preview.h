@@ -8,6 +8,7 @@
 
 #include "sheets/raster.h"
 #include "sheets/run_settings.h"
+#include "sheets/tile_cache.h"
 
 namespace mosavo {
 
@@ -46,10 +47,12 @@ std::vector<std::string> first_pictures(const RunSettings& settings, std::size_t
 /// Makes the tiles of `paths` as the run would (turned, resized, fitted and captioned), shrinks
 /// each to `shown_width` × `shown_height` and hands it to `deliver` with its place among the
 /// tiles made, skipping pictures that the run would leave out or that fail. Stops when
-/// `deliver` gives false. Runs on the calling thread with `jobs` helpers.
+/// `deliver` gives false. Runs on the calling thread with `jobs` helpers. Decoded photographs
+/// come from `cache` when it holds them, and go into it when not; null for no cache.
 void make_preview_tiles(const std::vector<std::string>& paths, const RunSettings& settings,
                         const CaptionFonts& fonts, int shown_width, int shown_height, int jobs,
-                        const std::function<bool(std::size_t place, const Raster& tile)>& deliver);
+                        const std::function<bool(std::size_t place, const Raster& tile)>& deliver,
+                        TileCache* cache = nullptr);
 
 /// The tile shrunk to the size by averaging the pixels that fall into each new pixel; the
 /// bands stay as they are.

@@ -3,7 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sheets/page_geometry.h"
+#include "sheets/paper.h"
+#include "sheets/row_columns.h"
+
 namespace mosavo {
+
+TileRecipe run_tile_recipe(const RunSettings& settings, TileCache* cache) {
+    const std::int64_t picture_width =
+        run_picture_width(settings, sheet_frame(settings).tile_area().width);
+    TileRecipe recipe{picture_width, cell_height(picture_width), settings.include_odd_proportions,
+                      nullptr};
+    recipe.fit = settings.fit;
+    recipe.raw_previews = settings.formats == PictureFormats::all;
+    recipe.cache = cache;
+    return recipe;
+}
 
 namespace {
 

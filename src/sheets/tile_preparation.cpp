@@ -9,7 +9,7 @@ PreparedTile prepare_tile(const std::string& path, const TileRecipe& recipe, int
     try {
         LoadedPicture picture = load_tile(path, recipe.picture_width, recipe.cell_height,
                                           recipe.include_odd_proportions, recipe.fit,
-                                          recipe.raw_previews && is_raw_file(path));
+                                          recipe.raw_previews && is_raw_file(path), recipe.cache);
         if (!picture.tile) return SkippedForShape{picture.proportions, picture.metadata};
         if (recipe.captions) {
             recipe.captions->draw(*picture.tile, CaptionSubject{path, &picture.metadata, number},

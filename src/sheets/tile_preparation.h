@@ -10,6 +10,7 @@
 #include "sheets/proportions.h"
 #include "sheets/raster.h"
 #include "sheets/run_settings.h"
+#include "sheets/tile_cache.h"
 
 namespace mosavo {
 
@@ -24,6 +25,8 @@ struct TileRecipe {
     TileFit fit = TileFit::stretch;
     /// Camera raw files (by their names) are shown through their embedded previews.
     bool raw_previews = false;
+    /// Decoded pictures are taken from and kept in it when set; shared by every thread.
+    TileCache* cache = nullptr;
 };
 
 /// A picture made into its tile, ready to be placed.

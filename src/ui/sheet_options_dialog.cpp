@@ -171,11 +171,11 @@ std::optional<std::optional<std::uint64_t>> read_seed(const wxTextCtrl* field) {
 }  // namespace
 
 SheetOptionsDialog::SheetOptionsDialog(wxWindow* parent, const RunSettings& run,
-                                       CaptionFonts fonts)
+                                       CaptionFonts fonts, std::string cache_folder)
     : wxDialog(parent, wxID_ANY, "Sheet options", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       run_(run) {
-    preview_ = new SheetPreviewPanel(this, std::move(fonts));
+    preview_ = new SheetPreviewPanel(this, std::move(fonts), std::move(cache_folder));
     build();
     show_options(run_);
     bind_changes();
@@ -346,6 +346,8 @@ wxWindow* SheetOptionsDialog::build_photograph_page(wxWindow* parent) {
     controls_.fit = new_choice(page, tile_fit_labels);
     controls_.columns = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                        wxDefaultSize, wxSP_ARROW_KEYS, 0, 1000, 0);
+    controls_.tile_cache = new wxCheckBox(
+        page, wxID_ANY, "Keep decoded photographs in a cache for faster runs");
 
     wxFlexGridSizer* grid = new_grid();
     add_row(grid, page, "Order:", controls_.order);
@@ -357,6 +359,7 @@ wxWindow* SheetOptionsDialog::build_photograph_page(wxWindow* parent) {
     add_check(grid, controls_.keep_pairs);
     add_row(grid, page, "Photographs are:", controls_.fit);
     add_row(grid, page, "Columns:", controls_.columns, "0 for as many as the width allows");
+    add_check(grid, controls_.tile_cache);
     finish_page(page, grid);
     return page;
 }
@@ -388,6 +391,7 @@ void SheetOptionsDialog::show_options(const RunSettings& run) {
     controls_.keep_pairs->SetValue(run.keep_pairs);
     select(controls_.fit, tile_fit_words, run.fit);
     controls_.columns->SetValue(static_cast<int>(run.columns));
+    controls_.tile_cache->SetValue(run.use_tile_cache);
     options_changed();
 }
 
@@ -418,6 +422,7 @@ RunSettings SheetOptionsDialog::chosen() const {
     run.keep_pairs = controls_.keep_pairs->GetValue();
     run.fit = selected(controls_.fit, tile_fit_words);
     run.columns = controls_.columns->GetValue();
+    run.use_tile_cache = controls_.tile_cache->GetValue();
     return run;
 }
 
@@ -436,7 +441,7 @@ void SheetOptionsDialog::bind_changes() {
                              controls_.formats, controls_.fit})
         choice->Bind(wxEVT_CHOICE, changed);
     for (wxCheckBox* box : {controls_.csv_index, controls_.caption_band, controls_.reverse_order,
-                            controls_.per_folder, controls_.keep_pairs})
+                            controls_.per_folder, controls_.keep_pairs, controls_.tile_cache})
         box->Bind(wxEVT_CHECKBOX, changed);
     controls_.dpi->Bind(wxEVT_SPINCTRL, changed);
     controls_.columns->Bind(wxEVT_SPINCTRL, changed);

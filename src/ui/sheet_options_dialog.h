@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <wx/dialog.h>
 
@@ -52,6 +53,7 @@ struct SheetOptionsControls {
     wxCheckBox* keep_pairs = nullptr;
     wxChoice* fit = nullptr;
     wxSpinCtrl* columns = nullptr;
+    wxCheckBox* tile_cache = nullptr;
 
     wxButton* restore_defaults = nullptr;
 };
@@ -62,8 +64,10 @@ struct SheetOptionsControls {
 /// nothing itself: after OK, chosen() gives the settings with the choices made.
 class SheetOptionsDialog : public wxDialog {
 public:
-    /// `fonts` draw the captions of the picture's tiles.
-    SheetOptionsDialog(wxWindow* parent, const RunSettings& run, CaptionFonts fonts);
+    /// `fonts` draw the captions of the picture's tiles; its photographs are read through the
+    /// tile cache in `cache_folder` while the run's settings use it (empty for none).
+    SheetOptionsDialog(wxWindow* parent, const RunSettings& run, CaptionFonts fonts,
+                       std::string cache_folder = {});
     ~SheetOptionsDialog() override;
 
     /// The run's settings with the sheet options as the dialog shows them. A seed that does not

@@ -77,8 +77,11 @@ public:
         std::uint64_t generation = 0;
     };
 
-    Loader(SheetPreviewPanel& panel, CaptionFonts fonts)
-        : panel_(panel), fonts_(std::move(fonts)), thread_([this] { work(); }) {}
+    Loader(SheetPreviewPanel& panel, CaptionFonts fonts, std::string cache_folder)
+        : panel_(panel),
+          fonts_(std::move(fonts)),
+          cache_folder_(std::move(cache_folder)),
+          thread_([this] { work(); }) {}
 
     ~Loader() {
         {
@@ -129,6 +132,9 @@ private:
             panel->pictures_listed(generation, count);
         });
         if (paths.size() > kMostPhotographs) paths.resize(kMostPhotographs);
+        std::optional<TileCache> cache;
+        if (request.run.use_tile_cache && !cache_folder_.empty())
+            cache.emplace(cache_folder_, request.run.tile_cache_limit);
         make_preview_tiles(paths, request.run, fonts_, request.shown_width, request.shown_height,
                            kLoaderJobs, [&](std::size_t place, const Raster& tile) {
                                if (!current(generation)) return false;
@@ -136,11 +142,13 @@ private:
                                    panel->tile_made(generation, place, tile);
                                });
                                return true;
-                           });
+                           },
+                           cache ? &*cache : nullptr);
     }
 
     SheetPreviewPanel& panel_;
     const CaptionFonts fonts_;
+    const std::string cache_folder_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::optional<Request> request_;
@@ -148,7 +156,8 @@ private:
     std::thread thread_;
 };
 
-SheetPreviewPanel::SheetPreviewPanel(wxWindow* parent, CaptionFonts fonts)
+SheetPreviewPanel::SheetPreviewPanel(wxWindow* parent, CaptionFonts fonts,
+                                     std::string cache_folder)
     : wxWindow(parent, wxID_ANY) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetInitialSize(FromDIP(wxSize(kSide, kSide)));
@@ -158,7 +167,7 @@ SheetPreviewPanel::SheetPreviewPanel(wxWindow* parent, CaptionFonts fonts)
         event.Skip();
         if (shown_once_) show(run_);
     });
-    loader_ = std::make_unique<Loader>(*this, std::move(fonts));
+    loader_ = std::make_unique<Loader>(*this, std::move(fonts), std::move(cache_folder));
 }
 
 SheetPreviewPanel::~SheetPreviewPanel() {

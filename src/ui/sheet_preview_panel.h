@@ -27,7 +27,9 @@ namespace mosavo {
 /// tiles still being made for the old ones.
 class SheetPreviewPanel : public wxWindow {
 public:
-    SheetPreviewPanel(wxWindow* parent, CaptionFonts fonts);
+    /// `fonts` draw the tiles' captions; decoded photographs are read from and kept in the tile
+    /// cache in `cache_folder` while the settings use it (empty for none).
+    SheetPreviewPanel(wxWindow* parent, CaptionFonts fonts, std::string cache_folder = {});
     ~SheetPreviewPanel() override;
 
     /// Draws the first sheet of a run with these settings; loads its photographs anew when the

@@ -181,6 +181,57 @@ TEST(Cli, SelectionOptionsReachTheRun) {
     EXPECT_EQ(result.out.find("Shuffled with seed"), std::string::npos);
 }
 
+TEST(Cli, TheCacheIsOnByDefaultAndItsOptionsAreChecked) {
+    TempDir input, output, home;
+    make_jpeg(input / "a.jpg", 400, 300);
+    make_jpeg(input / "b.jpg", 300, 400);
+    const char* saved = std::getenv("XDG_CACHE_HOME");
+    const std::string saved_text = saved ? saved : "";
+    setenv("XDG_CACHE_HOME", home.path().c_str(), 1);
+    const std::string folder = home / "mosavo";
+
+    Result off = run_cli({"--no-cache", input.path(), output.path()});
+    EXPECT_EQ(off.status, 0) << off.err;
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    const std::string page = testing::read_file(output / "mosavo1.jpg");
+    for (int run = 0; run < 2; ++run) {
+        Result on = run_cli({"--cache-size", "2G", input.path(), output.path()});
+        EXPECT_EQ(on.status, 0) << on.err;
+        EXPECT_EQ(on.out.size(), off.out.size()) << "the cache adds no line to the log";
+        EXPECT_TRUE(testing::read_file(output / "mosavo1.jpg") == page) << run;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                                std::filesystem::directory_iterator()),
+                  2);
+    }
+
+    struct Case {
+        std::vector<std::string> options;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--cache-size", "lots"},
+         "Invalid cache size \"lots\": use a number of bytes, or one with K, M or G such as "
+         "500M or 2G"},
+        {{"--cache-size", "1.5G"},
+         "Invalid cache size \"1.5G\": use a number of bytes, or one with K, M or G such as "
+         "500M or 2G"},
+        {{"--cache-size", "512K"}, "Invalid cache size: use at least 1M, or turn the cache off..."},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {input.path(), output.path()});
+        Result result = run_cli(arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, "mosavo-cli: " + c.error + "\n");
+    }
+    EXPECT_EQ(run_cli({"--no-cache", "--cache-size", "512K", input.path(), output.path()}).status,
+              0);
+    if (saved)
+        setenv("XDG_CACHE_HOME", saved_text.c_str(), 1);
+    else
+        unsetenv("XDG_CACHE_HOME");
+}
+
 TEST(Cli, EmptyNameAndColorTakeTheDefaults) {
     TempDir input, output;
     Result result = run_cli({"-n", "", "-c", "", input.path(), output.path()});

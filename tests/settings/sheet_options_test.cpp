@@ -39,6 +39,7 @@ RunSettings every_option_changed() {
     run.keep_pairs = true;
     run.fit = TileFit::fill;
     run.columns = 7;
+    run.use_tile_cache = false;
     return run;
 }
 
@@ -65,6 +66,7 @@ void expect_same_options(const RunSettings& read, const RunSettings& expected) {
     EXPECT_EQ(read.keep_pairs, expected.keep_pairs);
     EXPECT_EQ(read.fit, expected.fit);
     EXPECT_EQ(read.columns, expected.columns);
+    EXPECT_EQ(read.use_tile_cache, expected.use_tile_cache);
 }
 
 TEST(SheetOptions, EveryOptionRoundTripsThroughTheFileAfterTheFormsKeys) {
@@ -123,6 +125,7 @@ TEST(SheetOptions, AValueOfTheWrongKindFallsBackForThatOptionAlone) {
         {key::formats, false},
         {key::fit, S("")},
         {key::columns, S("seven")},
+        {key::tile_cache, S("False")},
     };
     for (const Case& bad : cases) {
         Config config = default_config("/d", "/p");
@@ -146,6 +149,7 @@ TEST(SheetOptions, AValueOfTheWrongKindFallsBackForThatOptionAlone) {
         if (bad.name == key::formats) expected.formats = defaults.formats;
         if (bad.name == key::fit) expected.fit = defaults.fit;
         if (bad.name == key::columns) expected.columns = defaults.columns;
+        if (bad.name == key::tile_cache) expected.use_tile_cache = defaults.use_tile_cache;
         SCOPED_TRACE(std::string(bad.name));
         expect_same_options(read, expected);
     }

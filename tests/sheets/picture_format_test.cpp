@@ -172,7 +172,7 @@ class EachFormat : public ::testing::TestWithParam<const char*> {};
 TEST_P(EachFormat, BecomesATile) {
     init_image_library();
     const std::string extension = GetParam();
-    TempDir input, output;
+    TempDir input, output, temp;
     const std::string path = input / ("picture." + extension);
     vips::VImage green =
         vips::VImage::black(80, 60, vips::VImage::option()->set("bands", 3))
@@ -221,6 +221,20 @@ TEST_P(EachFormat, BecomesATile) {
     EXPECT_LT(pixel[0], 30) << extension;
     EXPECT_GT(pixel[1], 225) << extension;
     EXPECT_LT(pixel[2], 30) << extension;
+
+    // A run that fills the tile cache and one that reads it make the very same page.
+    RunEnvironment cached = testing::quiet_environment();
+    cached.cache_folder = temp / "cache";
+    for (const char* run : {"filling the cache", "from the cache"}) {
+        TempDir again;
+        settings.output_directory = again.path();
+        testing::RecordingReporter cached_reporter;
+        make_mosavo(settings, cached_reporter, cached);
+        EXPECT_EQ(cached_reporter.lines, reporter.lines) << extension << ", " << run;
+        EXPECT_TRUE(testing::read_file(again / "mosavo1.jpg") ==
+                    testing::read_file(output / "mosavo1.jpg"))
+            << extension << ", " << run;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PictureFormats, EachFormat,

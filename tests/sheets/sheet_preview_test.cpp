@@ -136,6 +136,22 @@ TEST(SheetPreview, TilesSkipWhatTheRunLeavesOutAndArriveShrunk) {
     EXPECT_LT(middle[0], 40);
     EXPECT_GT(middle[1], 200);
 
+    // Through the tile cache: the first pass keeps the decodes, the second reads them, and the
+    // tiles are the same.
+    TempDir cache_folder;
+    TileCache cache(cache_folder.path(), 1 << 30);
+    std::vector<std::vector<std::uint8_t>> passes[2];
+    for (auto& pass : passes)
+        make_preview_tiles({input / "a.jpg", input / "c.jpg"}, settings, CaptionFonts{}, 20, 15, 2,
+                           [&](std::size_t, const Raster& tile) {
+                               pass.push_back(tile.pixels);
+                               return true;
+                           },
+                           &cache);
+    EXPECT_FALSE(std::filesystem::is_empty(cache_folder.path()));
+    EXPECT_EQ(passes[0].size(), 2u);
+    EXPECT_EQ(passes[0], passes[1]);
+
     int delivered = 0;
     make_preview_tiles({input / "a.jpg", input / "c.jpg"}, settings, CaptionFonts{}, 20, 15, 1,
                        [&](std::size_t, const Raster&) { return ++delivered < 1; });

@@ -202,6 +202,8 @@ RunEnvironment quiet_environment() {
     RunEnvironment environment = RunEnvironment::headless();
     environment.clock = [] { return 1000.0; };
     environment.open_file = nullptr;
+    // Each test that wants a cache names its own folder.
+    environment.cache_folder.clear();
     return environment;
 }
 

@@ -87,7 +87,7 @@ std::string first_close_settings_file(const std::string& desktop_item,
 std::vector<CropBox> pages_for(std::int64_t width, std::int64_t border, int pictures,
                                CanvasSize canvas = {});
 
-/// Headless surroundings with a clock that stands still and no viewer.
+/// Headless surroundings with a clock that stands still, no viewer and no tile cache.
 RunEnvironment quiet_environment();
 
 /// Settings for a run from `input` to `output` at the defaults.

@@ -174,6 +174,7 @@ TEST_F(SheetOptionsTest, EachGroupReachesTheRunsFiles) {
              c.formats->SetSelection(1);
              c.fit->SetSelection(1);
              c.columns->SetValue(2);
+             c.tile_cache->SetValue(false);
          },
          [](RunSettings& run) {
              run.order = PictureOrder::natural;
@@ -181,6 +182,7 @@ TEST_F(SheetOptionsTest, EachGroupReachesTheRunsFiles) {
              run.formats = PictureFormats::all;
              run.fit = TileFit::whole;
              run.columns = 2;
+             run.use_tile_cache = false;
          }},
     };
     for (const Group& group : groups) {
@@ -246,6 +248,7 @@ TEST_F(SheetOptionsTest, EveryOptionRoundTripsThroughTheSettingsFile) {
     chosen.keep_pairs = true;
     chosen.fit = TileFit::fill;
     chosen.columns = 7;
+    chosen.use_tile_cache = false;
 
     MainWindow* window = Open();
     OpenSheetOptions(window, [&](SheetOptionsDialog& dialog) { dialog.show_options(chosen); });
@@ -267,7 +270,7 @@ TEST_F(SheetOptionsTest, EveryOptionRoundTripsThroughTheSettingsFile) {
     store_sheet_options(a, shown);
     store_sheet_options(b, expected);
     EXPECT_EQ(a, b);
-    EXPECT_EQ(a.size(), 22u) << "every option differs from its default";
+    EXPECT_EQ(a.size(), 23u) << "every option differs from its default";
 }
 
 TEST_F(SheetOptionsTest, RestoreDefaultsRestores) {
