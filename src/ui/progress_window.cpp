@@ -176,18 +176,27 @@ void ProgressWindow::show_page_status(const std::string& text) {
 }
 
 std::string ProgressWindow::show_tile(const Raster& tile) {
-    std::string jpeg;
-    try {
-        jpeg = tile_jpeg_bytes(tile);
-    } catch (const PictureError& error) {
-        return error.what();
-    }
-    wxImage image;
+    // The tile as it comes back from a JPEG at the encoder's default quality, made and read by
+    // the same JPEG library the run's files go through.
+    wxImage image(tile.width, tile.height, false);
+    unsigned char* rgb = image.GetData();
+    for (int y = 0; y < tile.height; ++y)
+        for (int x = 0; x < tile.width; ++x) {
+            const std::uint8_t* pixel = tile.at(x, y);
+            unsigned char* out = rgb + 3 * (static_cast<std::size_t>(y) * tile.width + x);
+            out[0] = pixel[0];
+            out[1] = pixel[1];
+            out[2] = pixel[2];
+        }
     bool loaded;
     {
         wxLogNull quiet;  // a failure is the run's to report, not a dialog's
-        wxMemoryInputStream stream(jpeg.data(), jpeg.size());
-        loaded = image.LoadFile(stream, wxBITMAP_TYPE_JPEG);
+        wxMemoryOutputStream jpeg;
+        loaded = image.SaveFile(jpeg, wxBITMAP_TYPE_JPEG);
+        if (loaded) {
+            wxMemoryInputStream stream(jpeg);
+            loaded = image.LoadFile(stream, wxBITMAP_TYPE_JPEG);
+        }
     }
     if (!loaded) return "the picture area cannot read the tile";
     // Unscaled: a tile larger than the area shows its top-left part. The control would grow to

@@ -1,14 +1,17 @@
 #include "ui/progress_window.h"
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
 #include <wx/checkbox.h>
+#include <wx/mstream.h>
 #include <wx/statbmp.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
 #include "progress_window_fixture.h"
+#include "sheets/image_layer.h"
 #include "ui/progress_reporter.h"
 
 namespace mosavo {
@@ -251,6 +254,32 @@ TEST_F(ProgressWindowTest, PictureAreaShowsTilesUnscaled) {
                       EXPECT_EQ(child->thumbnail->GetSize(), wxSize(400, 300));
                   }));
     EXPECT_EQ(bitmap, wxSize(400, 300)) << "the top-left part of the 1000 x 750 tile";
+}
+
+TEST_F(ProgressWindowTest, PictureAreaShowsTheTileAsItComesBackFromAJpeg) {
+    MainWindow* window = OpenReady();
+    gate->close();
+    ProgressWindow* child = Start(window);
+    ASSERT_TRUE(PumpUntil([&] { return gate->someone_waiting(); }));
+    // A tile with detail that a JPEG at the default quality cannot keep exactly.
+    Raster tile(250, 187, 4);
+    for (int y = 0; y < tile.height; ++y)
+        for (int x = 0; x < tile.width; ++x) {
+            std::uint8_t* pixel = tile.at(x, y);
+            pixel[0] = static_cast<std::uint8_t>(x * 7 + y);
+            pixel[1] = static_cast<std::uint8_t>((x ^ y) * 5);
+            pixel[2] = static_cast<std::uint8_t>(y * 3);
+            pixel[3] = 255;
+        }
+    EXPECT_EQ(child->show_tile(tile), "");
+    const wxImage shown = child->thumbnail->GetBitmap().ConvertToImage();
+    const std::string jpeg = tile_jpeg_bytes(tile);
+    wxMemoryInputStream stream(jpeg.data(), jpeg.size());
+    const wxImage expected(stream, wxBITMAP_TYPE_JPEG);
+    ASSERT_EQ(shown.GetSize(), expected.GetSize());
+    EXPECT_EQ(std::memcmp(shown.GetData(), expected.GetData(), 250 * 187 * 3), 0);
+    gate->release();
+    Click(window->form().startbutton);
 }
 
 }  // namespace
