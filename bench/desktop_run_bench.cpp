@@ -8,6 +8,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -26,10 +27,10 @@ wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
 namespace {
 
-// Answers the "Done!" box at once and notes when it came.
+// Answers the "Done!" box at once, notes when it came and ends the event loop.
 class DoneBox : public wxModalDialogHook {
 public:
-    explicit DoneBox(const wxStopWatch& watch) : watch_(watch) {}
+    DoneBox(const wxStopWatch& watch, wxEventLoopBase& loop) : watch_(watch), loop_(loop) {}
 
     bool shown = false;
     long at_ms = 0;
@@ -41,6 +42,7 @@ protected:
             at_ms = watch_.Time();
             message = box->GetMessage().utf8_string();
             shown = true;
+            wxTheApp->CallAfter([this] { loop_.Exit(); });
         }
         return wxID_OK;
     }
@@ -48,6 +50,7 @@ protected:
 
 private:
     const wxStopWatch& watch_;
+    wxEventLoopBase& loop_;
 };
 
 }  // namespace
@@ -79,16 +82,19 @@ int main(int argc, char** argv) {
     window->Show();
     wxYield();
 
+    // The program's own event loop, which sleeps until there is something to do.
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
     wxStopWatch watch;
-    DoneBox done(watch);
+    DoneBox done(watch, loop);
     done.Register();
-    wxCommandEvent start(wxEVT_BUTTON, window->form().startbutton->GetId());
-    start.SetEventObject(window->form().startbutton);
-    window->form().startbutton->ProcessWindowEvent(start);
-    while (!done.shown) {
-        wxYield();
-        wxMilliSleep(1);
-    }
+    wxTheApp->CallAfter([window] {
+        wxCommandEvent start(wxEVT_BUTTON, window->form().startbutton->GetId());
+        start.SetEventObject(window->form().startbutton);
+        window->form().startbutton->ProcessWindowEvent(start);
+    });
+    watch.Start();
+    loop.Run();
     std::printf("desktop run: %.2f s from Start to the Done box, %.2f s of it pauses\n",
                 done.at_ms / 1000.0, paused);
     std::fflush(stdout);

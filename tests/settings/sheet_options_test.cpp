@@ -7,41 +7,13 @@
 
 #include "settings/run_snapshot.h"
 #include "settings/settings_format.h"
+#include "support/test_support.h"
 
 namespace mosavo {
 namespace {
 
 using S = std::string;
 using N = std::int64_t;
-
-// Every sheet option away from its default.
-RunSettings every_option_changed() {
-    RunSettings run;
-    run.paper = "210x297mm";
-    run.portrait = true;
-    run.dpi = 150;
-    run.margin = "0.5in";
-    run.sheet_format = SheetFormat::both;
-    run.write_csv_index = true;
-    run.header = "{folder} \"page\" {page}";
-    run.footer = "printed {date}";
-    run.caption_template = "{n}: {stem}\\n{exposure}";
-    run.caption_color = "(1, 2, 3)";
-    run.caption_size = 12.5;
-    run.caption_position = CaptionPosition::top_left;
-    run.caption_band = true;
-    run.caption_fit = CaptionFit::ellipsis;
-    run.order = PictureOrder::date;
-    run.reverse_order = true;
-    run.shuffle_seed = 18446744073709551615ull;
-    run.per_folder = true;
-    run.formats = PictureFormats::all;
-    run.keep_pairs = true;
-    run.fit = TileFit::fill;
-    run.columns = 7;
-    run.use_tile_cache = false;
-    return run;
-}
 
 void expect_same_options(const RunSettings& read, const RunSettings& expected) {
     EXPECT_EQ(read.paper, expected.paper);
@@ -72,12 +44,12 @@ void expect_same_options(const RunSettings& read, const RunSettings& expected) {
 TEST(SheetOptions, EveryOptionRoundTripsThroughTheFileAfterTheFormsKeys) {
     Config config = default_config("/d", "/p");
     config.set("from_a_later_version", S("kept"));
-    store_sheet_options(config, every_option_changed());
+    store_sheet_options(config, testing::every_sheet_option_changed());
 
     std::optional<Config> read_back = decode_settings(encode_settings(config));
     ASSERT_TRUE(read_back);
     EXPECT_EQ(*read_back, config);
-    expect_same_options(run_settings_from(*read_back), every_option_changed());
+    expect_same_options(run_settings_from(*read_back), testing::every_sheet_option_changed());
 
     // The form's thirteen keys come first, as ever, and what the file held before stays.
     std::vector<std::string> keys;
@@ -94,7 +66,7 @@ TEST(SheetOptions, OptionsAtTheirDefaultsLeaveTheFileAsItWas) {
     EXPECT_EQ(encode_settings(config), encode_settings(today));
 
     // Set, then restored: every key goes again.
-    store_sheet_options(config, every_option_changed());
+    store_sheet_options(config, testing::every_sheet_option_changed());
     EXPECT_GT(config.size(), today.size());
     store_sheet_options(config, RunSettings{});
     EXPECT_EQ(encode_settings(config), encode_settings(today));
@@ -129,12 +101,12 @@ TEST(SheetOptions, AValueOfTheWrongKindFallsBackForThatOptionAlone) {
     };
     for (const Case& bad : cases) {
         Config config = default_config("/d", "/p");
-        store_sheet_options(config, every_option_changed());
+        store_sheet_options(config, testing::every_sheet_option_changed());
         config.set(bad.name, bad.value);
         RunSettings read = run_settings_from(config);
 
         // The option with the odd value has its default, every other keeps the file's value.
-        RunSettings expected = every_option_changed();
+        RunSettings expected = testing::every_sheet_option_changed();
         if (bad.name == key::paper) expected.paper = defaults.paper;
         if (bad.name == key::portrait) expected.portrait = defaults.portrait;
         if (bad.name == key::dpi) expected.dpi = defaults.dpi;

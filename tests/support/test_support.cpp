@@ -207,6 +207,34 @@ RunEnvironment quiet_environment() {
     return environment;
 }
 
+RunSettings every_sheet_option_changed() {
+    RunSettings run;
+    run.paper = "210x297mm";
+    run.portrait = true;
+    run.dpi = 150;
+    run.margin = "0.5in";
+    run.sheet_format = SheetFormat::both;
+    run.write_csv_index = true;
+    run.header = "{folder} \"page\" {page}";
+    run.footer = "printed {date}";
+    run.caption_template = "{n}: {stem}\\n{exposure}";
+    run.caption_color = "(1, 2, 3)";
+    run.caption_size = 12.5;
+    run.caption_position = CaptionPosition::top_left;
+    run.caption_band = true;
+    run.caption_fit = CaptionFit::ellipsis;
+    run.order = PictureOrder::date;
+    run.reverse_order = true;
+    run.shuffle_seed = 18446744073709551615ull;
+    run.per_folder = true;
+    run.formats = PictureFormats::all;
+    run.keep_pairs = true;
+    run.fit = TileFit::fill;
+    run.columns = 7;
+    run.use_tile_cache = false;
+    return run;
+}
+
 RunSettings settings_for(const std::string& input, const std::string& output) {
     RunSettings settings;
     settings.input_directory = input;

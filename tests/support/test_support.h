@@ -90,6 +90,10 @@ std::vector<CropBox> pages_for(std::int64_t width, std::int64_t border, int pict
 /// Headless surroundings with a clock that stands still, no viewer and no tile cache.
 RunEnvironment quiet_environment();
 
+/// Default settings with every sheet option (paper, output, header and footer, captions, order,
+/// formats, fit, columns, tile cache) away from its default.
+RunSettings every_sheet_option_changed();
+
 /// Settings for a run from `input` to `output` at the defaults.
 RunSettings settings_for(const std::string& input, const std::string& output);
 

@@ -225,30 +225,7 @@ TEST_F(SheetOptionsTest, CancelChangesNothingAndTheFileKeepsItsBytes) {
 }
 
 TEST_F(SheetOptionsTest, EveryOptionRoundTripsThroughTheSettingsFile) {
-    RunSettings chosen;
-    chosen.paper = "210x297mm";
-    chosen.portrait = true;
-    chosen.dpi = 600;
-    chosen.margin = "0.5in";
-    chosen.sheet_format = SheetFormat::pdf;
-    chosen.write_csv_index = true;
-    chosen.header = "{folder}";
-    chosen.footer = "Page {page}";
-    chosen.caption_template = "{name}\\n{date}";
-    chosen.caption_color = "(1, 2, 3)";
-    chosen.caption_size = 12.5;
-    chosen.caption_position = CaptionPosition::bottom_left;
-    chosen.caption_band = true;
-    chosen.caption_fit = CaptionFit::shrink;
-    chosen.order = PictureOrder::date;
-    chosen.reverse_order = true;
-    chosen.shuffle_seed = 42;
-    chosen.per_folder = true;
-    chosen.formats = PictureFormats::all;
-    chosen.keep_pairs = true;
-    chosen.fit = TileFit::fill;
-    chosen.columns = 7;
-    chosen.use_tile_cache = false;
+    const RunSettings chosen = testing::every_sheet_option_changed();
 
     MainWindow* window = Open();
     OpenSheetOptions(window, [&](SheetOptionsDialog& dialog) { dialog.show_options(chosen); });
