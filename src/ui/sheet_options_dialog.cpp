@@ -1,6 +1,7 @@
 #include "ui/sheet_options_dialog.h"
 
 #include <array>
+#include <charconv>
 #include <utility>
 #include <string>
 #include <vector>
@@ -20,7 +21,6 @@
 
 #include "sheets/option_words.h"
 #include "sheets/paper.h"
-#include "sheets/whole_number.h"
 #include "ui/accessible.h"
 #include "ui/sheet_preview_panel.h"
 #include "ui/wx_text.h"
@@ -163,9 +163,11 @@ Choice selected(const wxChoice* choice, const OptionWords<Choice, N>& words) {
 std::optional<std::optional<std::uint64_t>> read_seed(const wxTextCtrl* field) {
     const std::string text = from_wx(field->GetValue());
     if (text.empty()) return std::optional<std::uint64_t>();
-    const std::optional<std::int64_t> seed = parse_whole_number(text);
-    if (!seed || *seed < 0) return std::nullopt;
-    return std::optional<std::uint64_t>(static_cast<std::uint64_t>(*seed));
+    // Every seed the settings file can hold.
+    std::uint64_t seed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return std::optional<std::uint64_t>(seed);
 }
 
 }  // namespace
