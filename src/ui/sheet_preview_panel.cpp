@@ -131,19 +131,27 @@ private:
         panel_.CallAfter([panel = &panel_, generation, count = paths.size()] {
             panel->pictures_listed(generation, count);
         });
-        if (paths.size() > kMostPhotographs) paths.resize(kMostPhotographs);
+        const bool all_made = paths.size() <= kMostPhotographs;
+        if (!all_made) paths.resize(kMostPhotographs);
         std::optional<TileCache> cache;
         if (request.run.use_tile_cache && !cache_folder_.empty())
             cache.emplace(cache_folder_, request.run.tile_cache_limit);
+        std::size_t made = 0;
         make_preview_tiles(paths, request.run, fonts_, request.shown_width, request.shown_height,
                            kLoaderJobs, [&](std::size_t place, const Raster& tile) {
                                if (!current(generation)) return false;
+                               ++made;
                                panel_.CallAfter([panel = &panel_, generation, place, tile] {
                                    panel->tile_made(generation, place, tile);
                                });
                                return true;
                            },
                            cache ? &*cache : nullptr);
+        // Files that are no photographs, or that the run would leave out, take no place.
+        if (all_made && current(generation) && made < paths.size())
+            panel_.CallAfter([panel = &panel_, generation, made] {
+                panel->pictures_listed(generation, made);
+            });
     }
 
     SheetPreviewPanel& panel_;

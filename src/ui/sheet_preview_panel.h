@@ -42,7 +42,8 @@ public:
     std::size_t tile_count() const { return plan_.tiles.size(); }
     /// The tiles that show a photograph.
     std::size_t tiles_shown() const { return tiles_.size(); }
-    /// The photographs the loader found for the first sheet; nothing until it has looked.
+    /// The photographs of the first sheet: those listed once the loader has looked, then those
+    /// that made tiles once it has made them all; nothing until it has looked.
     std::optional<std::size_t> pictures_found() const { return pictures_found_; }
     /// The plan drawn.
     const SheetPlan& plan() const { return plan_; }

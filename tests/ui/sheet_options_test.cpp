@@ -301,10 +301,10 @@ TEST_F(SheetOptionsTest, PictureFollowsTheOptionsFromTheFirstPhotographs) {
     SheetOptionsDialog dialog(Open(), run, find_caption_fonts());
     dialog.Show();
     SheetPreviewPanel& preview = dialog.preview();
-    // a, b, IMG_10 and IMG_2 make tiles; c is no picture.
+    // a, b, IMG_10 and IMG_2 make tiles; c is no picture and takes no place.
     ASSERT_TRUE(PumpUntil([&] { return preview.tiles_shown() == 4; }));
-    EXPECT_EQ(preview.pictures_found(), std::optional<std::size_t>(5));
-    EXPECT_EQ(preview.tile_count(), 5u) << "the sheet ends after the last photograph";
+    ASSERT_TRUE(PumpUntil([&] { return preview.pictures_found() == std::optional<std::size_t>(4); }));
+    EXPECT_EQ(preview.tile_count(), 4u) << "the sheet ends after the last photograph";
     EXPECT_TRUE(preview.problem().empty());
 
     // Columns set the width: the tiles are wider and made anew.
