@@ -373,21 +373,6 @@ std::optional<PictureMetadata> read_header_metadata(const std::string& path) {
     return std::nullopt;
 }
 
-std::string tile_jpeg_bytes(const Raster& raster) {
-    init_image_library();
-    return with_own_error_text(FailureKind::write, "cannot write the tile: ", [&] {
-        vips::VImage image = from_raster(raster);
-        if (image.bands() == 4) image = image.extract_band(0, vips::VImage::option()->set("n", 3));
-        void* buffer = nullptr;
-        std::size_t length = 0;
-        if (vips_jpegsave_buffer(image.get_image(), &buffer, &length, "strip", TRUE, nullptr) != 0)
-            throw vips::VError();
-        std::string bytes(static_cast<const char*>(buffer), length);
-        g_free(buffer);
-        return bytes;
-    });
-}
-
 namespace {
 
 // The top-left `box` of the canvas; any part of it beyond the canvas shows the background.

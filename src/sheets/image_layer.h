@@ -46,10 +46,6 @@ LoadedPicture load_tile(const std::string& path, std::int64_t picture_width, dou
 /// opened.
 std::optional<PictureMetadata> read_header_metadata(const std::string& path);
 
-/// The red, green and blue channels of `raster` as a JPEG at the encoder's default quality, in
-/// memory: the tile as the progress window shows it. Throws PictureError ("write").
-std::string tile_jpeg_bytes(const Raster& raster);
-
 /// Writes the top-left `box` of `canvas` (RGB) into `page` as a JPEG at quality 95; any part of
 /// the box beyond the canvas shows `background`. Throws PictureError ("write").
 void write_page_jpeg(const Raster& canvas, CropBox box, Rgb background, StagedFile& page);

@@ -20,10 +20,8 @@
 #include <wx/textctrl.h>
 
 #include "settings/run_snapshot.h"
-#include "sheets/image_layer.h"
 #include "sheets/make_mosavo.h"
 #include "sheets/page_layout.h"
-#include "sheets/picture_error.h"
 #include "ui/accessible.h"
 #include "ui/log_channel.h"
 #include "ui/main_window.h"
@@ -39,6 +37,15 @@ std::atomic<int> runs_working{0};
 
 void add_spacer(wxBoxSizer* sizer, int width, int height) {
     sizer->Add(width, height, 0, 0, 0);
+}
+
+// Names the PDF of a run that wrote one, below the finish message.
+std::string pdf_note(const RunSettings& run) {
+    if (run.sheet_format == SheetFormat::jpeg) return {};
+    const std::string pdf = sheet_pdf_path(run.output_directory, run.output_filename);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(pdf, error)) return {};
+    return "\n\nThe sheets are in " + pdf;
 }
 
 }  // namespace
@@ -208,19 +215,6 @@ std::string ProgressWindow::show_tile(const Raster& tile) {
     thumbnail->SetBitmap(wxBitmap(image));
     return {};
 }
-
-namespace {
-
-// Names the PDF of a run that wrote one, below the finish message.
-std::string pdf_note(const RunSettings& run) {
-    if (run.sheet_format == SheetFormat::jpeg) return {};
-    const std::string pdf = sheet_pdf_path(run.output_directory, run.output_filename);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(pdf, error)) return {};
-    return "\n\nThe sheets are in " + pdf;
-}
-
-}  // namespace
 
 void ProgressWindow::finish_run(const std::shared_ptr<ProgressReporter>& reporter,
                                 const std::string& text) {

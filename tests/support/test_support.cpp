@@ -75,6 +75,19 @@ std::string read_file(const std::string& path) {
     return bytes.str();
 }
 
+std::string jpeg_of(const Raster& tile) {
+    vips::VImage image = vips::VImage::new_from_memory(
+        const_cast<std::uint8_t*>(tile.pixels.data()), tile.pixels.size(), tile.width,
+        tile.height, tile.bands, VIPS_FORMAT_UCHAR);
+    image = image.extract_band(0, vips::VImage::option()->set("n", 3));
+    void* buffer = nullptr;
+    std::size_t length = 0;
+    image.write_to_buffer(".jpg", &buffer, &length, vips::VImage::option()->set("strip", true));
+    std::string bytes(static_cast<const char*>(buffer), length);
+    g_free(buffer);
+    return bytes;
+}
+
 Raster read_picture(const std::string& path) {
     init_image_library();
     vips::VImage image = vips::VImage::new_from_file(path.c_str());

@@ -38,6 +38,9 @@ void write_file(const std::string& path, const std::string& bytes);
 /// Reads a whole file.
 std::string read_file(const std::string& path);
 
+/// The red, green and blue channels of a tile as a JPEG at the image library's default quality.
+std::string jpeg_of(const Raster& tile);
+
 /// A decoded picture file: size and pixels (RGB).
 Raster read_picture(const std::string& path);
 

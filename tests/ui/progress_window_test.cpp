@@ -11,7 +11,6 @@
 #include <wx/textctrl.h>
 
 #include "progress_window_fixture.h"
-#include "sheets/image_layer.h"
 #include "ui/progress_reporter.h"
 
 namespace mosavo {
@@ -273,7 +272,7 @@ TEST_F(ProgressWindowTest, PictureAreaShowsTheTileAsItComesBackFromAJpeg) {
         }
     EXPECT_EQ(child->show_tile(tile), "");
     const wxImage shown = child->thumbnail->GetBitmap().ConvertToImage();
-    const std::string jpeg = tile_jpeg_bytes(tile);
+    const std::string jpeg = testing::jpeg_of(tile);
     wxMemoryInputStream stream(jpeg.data(), jpeg.size());
     const wxImage expected(stream, wxBITMAP_TYPE_JPEG);
     ASSERT_EQ(shown.GetSize(), expected.GetSize());
