@@ -134,11 +134,16 @@ int TileCache::open_folder(bool make) {
     std::string reason;
     struct stat info {};
     if (!folder.is_open()) {
+        const int error = errno;
         // Not there yet: the first store makes it.
-        if (errno == ENOENT) return -1;
-        reason = errno == ELOOP     ? "it is a symbolic link"
-                 : errno == ENOTDIR ? "it is not a folder"
-                                    : std::strerror(errno);
+        if (error == ENOENT) return -1;
+        // Opened without following a link, a link reads as no folder: lstat tells which.
+        if (error == ELOOP || error == ENOTDIR)
+            reason = lstat(folder_.c_str(), &info) == 0 && S_ISLNK(info.st_mode)
+                         ? "it is a symbolic link"
+                         : "it is not a folder";
+        else
+            reason = std::strerror(error);
     } else if (fstat(folder.get(), &info) != 0) {
         reason = std::strerror(errno);
     } else if (info.st_uid != geteuid()) {
