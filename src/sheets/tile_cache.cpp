@@ -148,8 +148,9 @@ int TileCache::open_folder(bool make) {
         reason = std::strerror(errno);
     } else if (info.st_uid != geteuid()) {
         reason = "it belongs to another user";
-    } else if ((info.st_mode & 077) != 0 && fchmod(folder.get(), 0700) != 0) {
-        // The user's own folder, open to others: made private, since others could plant entries.
+    } else if ((info.st_mode & 07777) != 0700 && fchmod(folder.get(), 0700) != 0) {
+        // The user's own folder, made private (others could plant entries in one open to them)
+        // and writable, without a sticky bit that would keep foreign entries from being replaced.
         reason = std::strerror(errno);
     }
     if (!reason.empty()) {

@@ -112,6 +112,12 @@ TEST(TileCacheTrust, UsesOnlyAFolderOfTheUsersOwnAndMakesItPrivate) {
              chmod(folder.c_str(), 0777);
          },
          ""},
+        {"open to everyone, sticky",
+         [](const std::string& folder, const std::string&) {
+             fs::create_directory(folder);
+             chmod(folder.c_str(), 01777);
+         },
+         ""},
         {"open to the group",
          [](const std::string& folder, const std::string&) {
              fs::create_directory(folder);
