@@ -63,15 +63,17 @@ std::string number(double value) {
     return text;
 }
 
-// Where a long name may wrap: after a space, "_" or ".", or before a "-" (a line that ends in a
-// hyphen reads as a word broken in two, and search drops the hyphen).
-bool breaks_after(const std::string& text, std::size_t end) {
-    return std::strchr(" _.", text[end - 1]) != nullptr || (end < text.size() && text[end] == '-');
+// Where a long name may wrap, best first: at a space, which a reader's search takes the end of
+// a line for, so the name is still found; else after "_" or ".", or before "-" (a line that ends
+// in a hyphen reads as a word broken in two, and search drops the hyphen).
+int break_rank(const std::string& text, std::size_t end) {
+    if (text[end - 1] == ' ') return 2;
+    return std::strchr("_.", text[end - 1]) != nullptr || (end < text.size() && text[end] == '-');
 }
 
 // `text` (valid UTF-8) in lines no wider than `width` in the current font: each line as long as
-// fits, ending at a break in its second half when it has one, else at any character. Every line
-// holds at least one character, so even a column too narrow for any ends.
+// fits, ending at the best break in its second half when it has one, else at any character. Every
+// line holds at least one character, so even a column too narrow for any ends.
 std::vector<std::string> wrapped(cairo_t* cr, const std::string& text, double width) {
     auto fits = [&](const std::string& part) {
         cairo_text_extents_t extents;
@@ -96,10 +98,11 @@ std::vector<std::string> wrapped(cairo_t* cr, const std::string& text, double wi
                 high = middle - 1;
         }
         std::size_t end = ends[low];
+        int best = 0;
         for (std::size_t i = low; i > low / 2; --i) {
-            if (breaks_after(rest, ends[i])) {
+            if (break_rank(rest, ends[i]) > best) {
+                best = break_rank(rest, ends[i]);
                 end = ends[i];
-                break;
             }
         }
         lines.push_back(rest.substr(0, end));
