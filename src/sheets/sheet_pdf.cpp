@@ -31,8 +31,8 @@ constexpr double kIndexNameColumn = 90;
 // the names' column.
 constexpr double kIndexLeastLines = 10;
 constexpr double kIndexLeastNameWidth = 2 * kPointsPerInch;
-// The structure element enclosing the whole document.
-constexpr const char* kDocumentTag = "Document";
+// The structure element that holds a sheet's links.
+constexpr const char* kSheetTag = "Sect";
 
 // Cairo takes only valid UTF-8 (anything else puts the whole document in an error state), and
 // file names are bytes: each malformed sequence becomes U+FFFD.
@@ -148,10 +148,6 @@ SheetPdf::SheetPdf(const std::string& path, SheetPaper paper, std::string title,
                                    valid_utf8(author).c_str());
     cairo_pdf_surface_set_metadata(cairo_->surface, CAIRO_PDF_METADATA_CREATOR,
                                    "Mosavo " MOSAVO_VERSION);
-    // Cairo 1.16 numbers the marked content of a page that holds a link for a structure tree,
-    // and writes that tree only when a structure element encloses it: without one, the
-    // document points at objects it never wrote.
-    cairo_tag_begin(cairo_->context, kDocumentTag, "");
     check();
 }
 
@@ -192,10 +188,7 @@ void SheetPdf::add_sheet(const FinishedSheet& sheet) {
     cairo_translate(cr, left, top);
     cairo_scale(cr, scale, scale);
     cairo_set_source_surface(cr, image, 0, 0);
-    // Filled rather than painted: cairo 1.16 leaves a paint out of the document's structure and
-    // then refers to structure it never writes.
-    cairo_rectangle(cr, 0, 0, static_cast<double>(sheet.width), static_cast<double>(sheet.height));
-    cairo_fill(cr);
+    cairo_paint(cr);
     cairo_restore(cr);
     cairo_surface_destroy(image);
 
@@ -205,6 +198,10 @@ void SheetPdf::add_sheet(const FinishedSheet& sheet) {
     int sheet_item = cairo_pdf_surface_add_outline(
         cairo_->surface, CAIRO_PDF_OUTLINE_ROOT, ("Sheet " + std::to_string(sheet.number)).c_str(),
         (page + " pos=[0 0]").c_str(), static_cast<cairo_pdf_outline_flags_t>(0));
+    // Cairo 1.16 numbers the marked content of a page with links for a structure tree, and
+    // writes that tree only when a structure element holds the links: without one, the document
+    // points at objects it never wrote.
+    if (!sheet.pictures.empty()) cairo_tag_begin(cr, kSheetTag, "");
     int row = 0;
     for (const PlacedPicture& picture : sheet.pictures) {
         if (picture.row != row) {
@@ -225,6 +222,7 @@ void SheetPdf::add_sheet(const FinishedSheet& sheet) {
         cairo_tag_end(cr, CAIRO_TAG_LINK);
         index_.push_back({sheet.number, picture.row, shown_name(file_name_of(picture.path))});
     }
+    if (!sheet.pictures.empty()) cairo_tag_end(cr, kSheetTag);
     cairo_show_page(cr);
     ++pages_;
     check();
@@ -315,7 +313,6 @@ void SheetPdf::write_index(const std::function<void()>& between_pages) {
 
 void SheetPdf::commit(bool with_index, const std::function<void()>& between_pages) {
     if (with_index) write_index(between_pages);
-    cairo_tag_end(cairo_->context, kDocumentTag);
     cairo_destroy(cairo_->context);
     cairo_->context = nullptr;
     cairo_surface_finish(cairo_->surface);
