@@ -6,6 +6,7 @@
 
 #include <vips/vips8>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <condition_variable>
@@ -195,12 +196,20 @@ Raster to_opaque_raster(const vips::VImage& image) {
     return raster;
 }
 
-void save_jpeg(const vips::VImage& image, int fd, int quality) {
-    vips::VTarget target = vips::VTarget::new_to_descriptor(fd);
-    // No metadata: in particular no resolution, the size in pixels is the whole story.
-    vips::VOption* options = vips::VImage::option()->set("strip", true);
-    if (quality > 0) options->set("Q", quality);
-    image.jpegsave_target(target, options);
+// libvips writes no JFIF header when it strips the metadata, and without one a reader takes
+// 72 dpi and prints the page at the wrong size. The header goes in right after the start of
+// image, where JFIF wants it; the coded picture behind it is untouched.
+std::string with_resolution(std::string jpeg, std::int64_t dpi) {
+    const auto density = static_cast<unsigned>(std::clamp<std::int64_t>(dpi, 1, 65535));
+    // APP0 of 16 bytes: "JFIF", version 1.01, unit dots per inch, densities, no thumbnail.
+    std::string header("\xFF\xE0\x00\x10JFIF\x00\x01\x01\x01", 12);
+    for (int axis = 0; axis < 2; ++axis) {
+        header += static_cast<char>(density >> 8);
+        header += static_cast<char>(density & 255);
+    }
+    header.append(2, '\0');
+    jpeg.insert(2, header);
+    return jpeg;
 }
 
 std::optional<DecodedPicture> find_in(TileCache* cache, const std::optional<DecodeKey>& key) {
@@ -388,33 +397,32 @@ vips::VImage page_image(const Raster& canvas, CropBox box, Rgb background) {
 
 }  // namespace
 
-void write_page_jpeg(const Raster& canvas, CropBox box, Rgb background, StagedFile& page) {
-    init_image_library();
-    with_own_error_text(FailureKind::write, "cannot write " + page.final_path() + ": ", [&] {
-        // A second attempt writes the file afresh.
-        if (lseek(page.fd(), 0, SEEK_SET) == 0 && ftruncate(page.fd(), 0) != 0)
-            throw PictureError(FailureKind::write, "cannot write " + page.final_path() + ": " +
-                                                       std::string(std::strerror(errno)));
-        vips::VImage image = page_image(canvas, box, background);
-        save_jpeg(image, page.fd(), 95);
-    });
+void write_page_jpeg(const Raster& canvas, CropBox box, Rgb background, std::int64_t dpi,
+                     StagedFile& page) {
+    const std::string bytes = page_jpeg_bytes(canvas, box, background, dpi, page.final_path());
+    // A second attempt writes the file afresh.
+    if (lseek(page.fd(), 0, SEEK_SET) == 0 && ftruncate(page.fd(), 0) != 0)
+        throw PictureError(FailureKind::write, "cannot write " + page.final_path() + ": " +
+                                                   std::string(std::strerror(errno)));
+    page.write(bytes);
 }
 
-std::string page_jpeg_bytes(const Raster& canvas, CropBox box, Rgb background,
+std::string page_jpeg_bytes(const Raster& canvas, CropBox box, Rgb background, std::int64_t dpi,
                             const std::string& name) {
     init_image_library();
-    return with_own_error_text(FailureKind::write, "cannot write " + name + ": ", [&] {
+    std::string bytes = with_own_error_text(FailureKind::write, "cannot write " + name + ": ", [&] {
         vips::VImage image = page_image(canvas, box, background);
         void* buffer = nullptr;
         std::size_t length = 0;
-        // The same encoding as the page files: quality 95, no metadata.
+        // Quality 95 and no metadata but the resolution.
         if (vips_jpegsave_buffer(image.get_image(), &buffer, &length, "strip", TRUE, "Q", 95,
                                  nullptr) != 0)
             throw vips::VError();
-        std::string bytes(static_cast<const char*>(buffer), length);
+        std::string coded(static_cast<const char*>(buffer), length);
         g_free(buffer);
-        return bytes;
+        return coded;
     });
+    return with_resolution(std::move(bytes), dpi);
 }
 
 }  // namespace mosavo

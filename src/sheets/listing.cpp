@@ -100,7 +100,7 @@ void walk(const std::string& top, Listing& listing, std::vector<std::string>& fi
     }
 }
 
-// Tells the run's own pages and maps by name first, and only for those asks whether they lie
+// Tells the run's own files by name first, and only for those asks whether they lie
 // in the output folder: the same folder whatever path or link leads there.
 class OwnOutputTest {
 public:
@@ -111,12 +111,7 @@ public:
     bool matches(const std::string& path) const {
         if (!active_) return false;
         std::string name = file_name_of(path);
-        if (!name.starts_with(name_) || name.size() < name_.size() + 5) return false;
-        std::string_view rest = std::string_view(name).substr(name_.size());
-        std::string_view extension = rest.substr(rest.size() - 4);
-        std::string_view number = rest.substr(0, rest.size() - 4);
-        if (extension != ".jpg" && extension != ".txt") return false;
-        if (number.find_first_not_of("0123456789") != std::string_view::npos) return false;
+        if (!named_like_own(name)) return false;
         struct stat folder {};
         std::string parent = path.substr(0, path.size() - name.size());
         return stat(parent.c_str(), &folder) == 0 && folder.st_dev == folder_.st_dev &&
@@ -124,6 +119,18 @@ public:
     }
 
 private:
+    // Pages and maps are NAME{n}.jpg and NAME{n}.txt; the PDF and the CSV index NAME.pdf and
+    // NAME.csv.
+    bool named_like_own(const std::string& name) const {
+        if (!name.starts_with(name_) || name.size() < name_.size() + 4) return false;
+        std::string_view rest = std::string_view(name).substr(name_.size());
+        std::string_view extension = rest.substr(rest.size() - 4);
+        std::string_view number = rest.substr(0, rest.size() - 4);
+        if (number.empty()) return extension == ".pdf" || extension == ".csv";
+        if (extension != ".jpg" && extension != ".txt") return false;
+        return number.find_first_not_of("0123456789") == std::string_view::npos;
+    }
+
     std::string name_;
     struct stat folder_ {};
     bool active_ = false;

@@ -15,8 +15,9 @@ std::string file_name_of(const std::string& path);
 /// ".JPG" somewhere (case as written), and its last component starts with neither "." nor "_".
 bool passes_name_filter(const std::string& path);
 
-/// The pages and document maps that a run writes ({name}{n}.jpg and {name}{n}.txt in `folder`):
-/// never pictures of a run, even when the output folder lies inside the input folder.
+/// The files that a run writes in `folder`: its pages and document maps ({name}{n}.jpg and
+/// {name}{n}.txt), its PDF ({name}.pdf) and its CSV index ({name}.csv). Never pictures of a run,
+/// even when the output folder lies inside the input folder.
 struct OwnOutput {
     std::string folder;
     std::string name;
@@ -49,8 +50,8 @@ struct Listing {
 /// Lists `folder` (made absolute against the working folder). Without `subdirs`, every entry of
 /// the folder itself, files and subfolders alike; with it, every file of the folder and of its
 /// subfolders at any depth, a folder's own files before its subfolders', links to folders not
-/// followed. Entries are sorted by name at every level. Files named like `own_output`'s pages
-/// and maps in its folder are left out.
+/// followed. Entries are sorted by name at every level. Files named like `own_output`'s files in
+/// its folder are left out.
 /// `rule` sets the order of names and which files are pictures.
 Listing list_pictures(const std::string& folder, bool subdirs, const OwnOutput& own_output = {},
                       const ListingRule& rule = {});

@@ -146,12 +146,13 @@ void PageLayout::write_page(CropBox box, bool last) {
         if (writes_jpegs()) jpeg.emplace(page_path(page, ".jpg"));
         if (writes_pdf()) {
             // One encoding serves both the page file and the PDF.
-            const std::string bytes = page_jpeg_bytes(canvas_, sheet, options_.color,
-                                                      jpeg ? jpeg->final_path() : *pdf_path());
+            const std::string bytes =
+                page_jpeg_bytes(canvas_, sheet, options_.color, options_.frame.paper.dpi,
+                                jpeg ? jpeg->final_path() : *pdf_path());
             if (jpeg) jpeg->write(bytes);
             add_to_pdf(bytes, sheet);
         } else {
-            write_page_jpeg(canvas_, sheet, options_.color, *jpeg);
+            write_page_jpeg(canvas_, sheet, options_.color, options_.frame.paper.dpi, *jpeg);
         }
         if (jpeg) jpeg->commit();
         if (map) map->commit();
@@ -162,7 +163,7 @@ void PageLayout::write_page(CropBox box, bool last) {
     // leaves a PDF that lacks one of them.
     if (last && pdf_) {
         try {
-            pdf_->commit(options_.write_document_maps);
+            pdf_->commit(options_.write_document_maps, [this] { reporter_.stop_if_cancelled(); });
         } catch (const PictureError& error) {
             throw PageNotWritten(page, tiles_on_page_, error.what());
         }

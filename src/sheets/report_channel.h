@@ -43,6 +43,8 @@ public:
         check();
         reporter_.finish(message);
     }
+    /// Ends the run right there (RunCancelled) when it was cancelled.
+    void stop_if_cancelled() { check(); }
     void page_not_opened(const std::string& reason) { reporter_.page_not_opened(reason); }
     bool shows_thumbnails() const { return reporter_.shows_thumbnails(); }
     void progress(int done, int total) { reporter_.progress(done, total); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,8 +36,8 @@ struct FinishedSheet {
 /// are finished so that none is held longer than it takes to add it. Each sheet's JPEG goes in
 /// as it is, centred on its page at the run's resolution. Bookmarks lead to every sheet and row,
 /// each photograph links to its file, and index pages at the end list every file by sheet and
-/// row, as text a reader can search. The PDF appears under its name only on commit(); dropped
-/// before that, it leaves nothing.
+/// row, as text a reader can search, long names wrapped. The PDF appears under its name only on
+/// commit(); dropped before that, it leaves nothing.
 class SheetPdf {
 public:
     /// `title` and `author` fill the document's fields. Throws PictureError ("write") when the
@@ -49,8 +50,9 @@ public:
     /// Adds a page for the sheet. Throws PictureError ("write") when the PDF cannot be written.
     void add_sheet(const FinishedSheet& sheet);
     /// Adds the index pages (when `with_index`), finishes the PDF and gives it its name. Throws
-    /// PictureError ("write").
-    void commit(bool with_index);
+    /// PictureError ("write"). `between_pages` runs before each index page after the first:
+    /// whatever it throws ends the PDF unwritten.
+    void commit(bool with_index, const std::function<void()>& between_pages = {});
 
     const std::string& path() const { return file_.final_path(); }
 
@@ -61,7 +63,7 @@ private:
         std::string name;
     };
     void check();
-    void write_index();
+    void write_index(const std::function<void()>& between_pages);
 
     StagedFile file_;
     SheetPaper paper_;
@@ -70,6 +72,8 @@ private:
     struct Cairo;
     std::unique_ptr<Cairo> cairo_;
     std::vector<IndexLine> index_;
+    /// Pages added so far.
+    int pages_ = 0;
 };
 
 /// The name of the person running the program, for a document's author field: the full name of

@@ -166,5 +166,36 @@ TEST_F(Listing, TheRunsOwnPagesAndMapsAreLeftOut) {
     }
 }
 
+TEST_F(Listing, TheRunsOwnPdfAndCsvAreLeftOutWhateverTheNameHolds) {
+    TempDir input;
+    for (const char* name : {"sheet.jpg.pdf", "sheet.jpg.csv", "sheet.jpg1.jpg", "sheet.jpg.txt",
+                             "sheet.jpg1.pdf", "sheet.jpg.csv.jpg", "xsheet.jpg.pdf", "sheet.jpg"})
+        write_file(input / name, "x");
+    struct Case {
+        const char* what;
+        std::string output;
+        int left_out;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"the output folder is the input folder",
+         input.path(),
+         3,
+         {"sheet.jpg", "sheet.jpg.csv.jpg", "sheet.jpg.txt", "sheet.jpg1.pdf", "xsheet.jpg.pdf"}},
+        {"another output folder",
+         dir.path(),
+         0,
+         {"sheet.jpg", "sheet.jpg.csv", "sheet.jpg.csv.jpg", "sheet.jpg.pdf", "sheet.jpg.txt",
+          "sheet.jpg1.jpg", "sheet.jpg1.pdf", "xsheet.jpg.pdf"}},
+    };
+    for (const Case& c : cases) {
+        mosavo::Listing listing = list_pictures(input.path(), false, {c.output, "sheet.jpg"});
+        std::vector<std::string> kept;
+        for (const std::string& name : c.kept) kept.push_back(input / name);
+        EXPECT_EQ(listing.pictures, kept) << c.what;
+        EXPECT_EQ(listing.left_out, c.left_out) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace mosavo

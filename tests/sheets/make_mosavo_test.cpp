@@ -328,6 +328,7 @@ TEST_F(MakeMosavo, OpensEachWrittenPageWhenAsked) {
         if (format == SheetFormat::both)
             expected.insert(expected.begin(), {out("mosavo1.jpg"), out("mosavo2.jpg")});
         EXPECT_EQ(opened, expected);
+        testing::expect_valid_pdf(out("mosavo.pdf"));
     }
 }
 

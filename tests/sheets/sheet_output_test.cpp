@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 
 #include "sheets/make_mosavo.h"
 #include "support/test_support.h"
@@ -71,6 +72,7 @@ TEST_F(SheetOutput, APdfOpensInAReaderWithItsPagesAndText) {
     // One file: no page files, no maps, nothing half-written left beside it.
     EXPECT_EQ(names_in(output.path()), std::vector<std::string>{"mosavo.pdf"});
 
+    testing::expect_valid_pdf(output / "mosavo.pdf");
     const std::string pdf = quoted(output / "mosavo.pdf");
     std::string info = output_of("pdfinfo " + pdf);
     EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;  // 2 sheets, 1 index
@@ -100,6 +102,65 @@ TEST_F(SheetOutput, APdfOpensInAReaderWithItsPagesAndText) {
     EXPECT_NE(pdf_bytes.find("(Sheet 2)"), std::string::npos);
     EXPECT_NE(pdf_bytes.find("(Row 3)"), std::string::npos);
     EXPECT_NE(pdf_bytes.find("/URI (file://" + (input / "photo110.jpg") + ")"), std::string::npos);
+
+    // Every bookmark leads to a place: a sheet and the index to the top of their page, a row to
+    // where it starts on its sheet's page, lower than the row before.
+    std::string outline = output_of("mutool show " + pdf + " outline");
+    std::vector<std::string> seen;
+    int sheet_page = 0;
+    double row_y = -1;
+    std::istringstream lines(outline);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch item;
+        ASSERT_TRUE(std::regex_search(
+            line, item,
+            std::regex(R"re("(\w+) ?(\d*)"\t#page=(\d+)&zoom=100,([-\d.]+),([-\d.]+)$)re")))
+            << outline;
+        const int page = std::stoi(item[3]);
+        if (item[1] == "Row") {
+            EXPECT_EQ(page, sheet_page) << line;
+            EXPECT_GT(std::stod(item[5]), row_y) << line;
+            row_y = std::stod(item[5]);
+        } else {
+            EXPECT_EQ(item[4].str() + "," + item[5].str(), "0,0") << line;
+            sheet_page = page;
+            row_y = -1;
+        }
+        seen.push_back(item[1].str() + " " + item[2].str() + " p" + item[3].str());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Sheet 1 p1", "Row 1 p1", "Row 2 p1", "Row 3 p1",
+                                              "Row 4 p1", "Sheet 2 p2", "Row 1 p2", "Index  p3"}))
+        << outline;
+}
+
+TEST_F(SheetOutput, PageFilesGiveTheRunsResolution) {
+    make_jpeg(input / "a.jpg", 400, 300);
+    // Units 1 (dots per inch), the same density across and down, no thumbnail.
+    auto jfif = [](int dpi) {
+        const char density[] = {static_cast<char>(dpi >> 8), static_cast<char>(dpi & 255)};
+        return std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x01", 14) +
+               std::string(density, 2) + std::string(density, 2) + std::string(2, '\0');
+    };
+    struct Case {
+        int dpi;
+        SheetFormat format;
+    };
+    for (const Case& c : {Case{300, SheetFormat::jpeg}, Case{150, SheetFormat::both},
+                          Case{600, SheetFormat::jpeg}}) {
+        SCOPED_TRACE(c.dpi);
+        settings.dpi = c.dpi;
+        settings.sheet_format = c.format;
+        RecordingReporter reporter = run();
+        ASSERT_EQ(reporter.errors, std::vector<std::string>{});
+        const std::string page = read_file(output / "mosavo1.jpg");
+        EXPECT_EQ(page.substr(0, 20), jfif(c.dpi));
+        // Behind it, the coded picture starts as the image library writes it.
+        EXPECT_EQ(page.substr(20, 2), "\xFF\xDB");
+        if (c.format == SheetFormat::both) {
+            testing::expect_valid_pdf(output / "mosavo.pdf");
+            EXPECT_NE(read_file(output / "mosavo.pdf").find(page), std::string::npos);
+        }
+    }
 }
 
 TEST_F(SheetOutput, BothFormatsAndNoMapsLeaveOutTheIndexPages) {
@@ -110,6 +171,7 @@ TEST_F(SheetOutput, BothFormatsAndNoMapsLeaveOutTheIndexPages) {
     ASSERT_EQ(reporter.errors, std::vector<std::string>{});
     EXPECT_EQ(names_in(output.path()),
               (std::vector<std::string>{"mosavo.pdf", "mosavo1.jpg", "mosavo2.jpg"}));
+    testing::expect_valid_pdf(output / "mosavo.pdf");
     std::string info = output_of("pdfinfo " + quoted(output / "mosavo.pdf"));
     EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
     EXPECT_NE(info.find("Page size:       792 x 612 pts (letter)"), std::string::npos) << info;

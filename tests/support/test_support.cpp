@@ -1,6 +1,8 @@
 #include "support/test_support.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <vips/vips8>
@@ -73,6 +75,18 @@ std::string read_file(const std::string& path) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+void expect_valid_pdf(const std::string& path) {
+    std::string output;
+    FILE* pipe = popen(("qpdf --check '" + path + "' 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr) << "cannot start qpdf";
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    const int status = pclose(pipe);
+    // qpdf says 0 for a sound file, 3 when it found something to warn about, 2 for errors.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << path << ":\n" << output;
+    EXPECT_EQ(output.find("WARNING"), std::string::npos) << path << ":\n" << output;
 }
 
 std::string jpeg_of(const Raster& tile) {

@@ -38,6 +38,10 @@ void write_file(const std::string& path, const std::string& bytes);
 /// Reads a whole file.
 std::string read_file(const std::string& path);
 
+/// Fails the current test unless `qpdf --check` finds the PDF at `path` sound, without a
+/// single warning.
+void expect_valid_pdf(const std::string& path);
+
 /// The red, green and blue channels of a tile as a JPEG at the image library's default quality.
 std::string jpeg_of(const Raster& tile);
 

@@ -200,10 +200,12 @@ TEST_F(SheetOptionsTest, EachGroupReachesTheRunsFiles) {
         const std::map<std::string, std::string> written = FilesIn(out());
         EXPECT_EQ(written, HeadlessFiles(expected));
         EXPECT_NE(written, HeadlessFiles(defaults)) << "the options changed the sheets";
-        if (expected.sheet_format != SheetFormat::jpeg)
+        if (expected.sheet_format != SheetFormat::jpeg) {
             EXPECT_NE(done.find(out() + "/mosavo.pdf"), std::string::npos) << done;
-        else
+            testing::expect_valid_pdf(out() + "/mosavo.pdf");
+        } else {
             EXPECT_EQ(done.find(".pdf"), std::string::npos) << done;
+        }
     }
 }
 
