@@ -13,6 +13,7 @@
 
 #include "cli/cli_reporter.h"
 #include "sheets/make_mosavo.h"
+#include "sheets/output_folder.h"
 #include "sheets/run_check.h"
 #include "sheets/run_settings.h"
 #include "sheets/whole_number.h"
@@ -436,17 +437,14 @@ std::vector<std::string> check(Arguments& arguments) {
     namespace fs = std::filesystem;
     if (settings.input_directory.empty() || !fs::exists(settings.input_directory, error))
         failures.emplace_back("Invalid input directory...");
-    bool output_ok = !settings.output_directory.empty() &&
-                     (fs::exists(settings.output_directory, error) ||
-                      (fs::create_directories(settings.output_directory, error), !error));
-    if (!output_ok) failures.emplace_back("Invalid output directory...");
+    // The output folder is told in its place but made only once everything else checks out.
+    const std::size_t output_place = failures.size();
     // Which photographs, in what order, and how each fills its tile.
     if (arguments.seed_text) {
-        std::optional<std::int64_t> seed = parse_whole_number(*arguments.seed_text);
-        if (seed && *seed >= 0)
-            settings.shuffle_seed = static_cast<std::uint64_t>(*seed);
+        if (std::optional<std::uint64_t> seed = parse_unsigned_whole_number(*arguments.seed_text))
+            settings.shuffle_seed = *seed;
         else
-            failures.emplace_back("Invalid seed: use a whole number from 0 up");
+            failures.emplace_back(kInvalidSeed);
     }
     if (arguments.columns_text) {
         std::optional<std::int64_t> columns = parse_whole_number(*arguments.columns_text);
@@ -497,6 +495,13 @@ std::vector<std::string> check(Arguments& arguments) {
         arguments.jobs = static_cast<int>(*jobs);
     else
         failures.emplace_back("Invalid number of jobs: use 1 to 256, or 0 for one per core");
+    const std::string& output = settings.output_directory;
+    const bool output_ok =
+        !output.empty() && (fs::exists(output, error) ||
+                            (failures.empty() ? make_folder(output) : could_make_folder(output)));
+    if (!output_ok)
+        failures.insert(failures.begin() + static_cast<std::ptrdiff_t>(output_place),
+                        "Invalid output directory...");
     return failures;
 }
 

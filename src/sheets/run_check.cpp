@@ -20,6 +20,9 @@ namespace {
 // width one tile alone would take hundreds of MB.
 constexpr std::int64_t kNarrowestPicture = 2;
 constexpr std::int64_t kWidestPicture = 10000;
+// A caption of no size of its own is drawn a tenth of the picture width high: narrower, its
+// font would have no pixel.
+constexpr std::int64_t kNarrowestCaptioned = 10;
 
 // Caption sizes in points: from barely legible on paper to a quarter of the page's height.
 constexpr double kSmallestCaptionSize = 2;
@@ -49,6 +52,109 @@ std::string shortest_number(double value) {
 
 // A JPEG holds no more than this many pixels a side.
 constexpr std::int64_t kLargestCanvasSide = 65500;
+// The PDF takes each sheet through a cairo image surface, which holds no more than this.
+constexpr std::int64_t kLargestPdfSheetSide = 32767;
+// A run holds its canvas at 3 bytes a pixel beside the tiles it prepares ahead (up to 192 MB)
+// and the photographs its workers decode. A PDF holds the sheet's JPEG twice and an image surface
+// of 2 bytes a pixel as well: 6 bytes a pixel in all for a sheet of photographs, near 10 for one
+// of fine noise. These many pixels keep a run on two workers within 1 GB with room to spare;
+// Letter at 1200 dpi is 134.6 million.
+constexpr std::int64_t kLargestCanvasPixels = 150'000'000;
+constexpr std::int64_t kLargestPdfCanvasPixels = 75'000'000;
+
+bool writes_pdf(const RunSettings& settings) {
+    return settings.sheet_format != SheetFormat::jpeg;
+}
+
+std::int64_t largest_canvas_pixels(const RunSettings& settings) {
+    return writes_pdf(settings) ? kLargestPdfCanvasPixels : kLargestCanvasPixels;
+}
+
+// A length in the unit its text used (mm unless it says in), rounded down so that it still fits.
+std::string length_text(double inches, const std::string& like) {
+    const bool in = like.ends_with("in");
+    const double scale = in ? 100 : 10 * 25.4;
+    const double value = std::floor(inches * scale) / (in ? 100 : 10);
+    return shortest_number(value) + (in ? "in" : "mm");
+}
+
+// A margin of so many pixels that the paper has none left, told with the widest that leaves
+// some. The margin is compared in inches: one too large for a whole number of pixels would
+// wrap round into a canvas.
+std::optional<std::string> margin_problem(const RunSettings& settings, const SheetPaper& paper) {
+    const std::int64_t shorter =
+        std::min(paper.pixels(paper.paper.width), paper.pixels(paper.paper.height));
+    const std::int64_t widest = (shorter - 1) / 2;
+    if (paper.margin * static_cast<double>(paper.dpi) < static_cast<double>(widest) + 0.5)
+        return std::nullopt;
+    std::string message =
+        "Invalid margin \"" + settings.margin + "\": it leaves nothing of the paper to print on";
+    if (shorter >= 1)
+        message += "; use at most " +
+                   length_text(static_cast<double>(widest) / static_cast<double>(paper.dpi),
+                               settings.margin);
+    return message + "...";
+}
+
+bool canvas_fits(const RunSettings& settings, const SheetFrame& frame) {
+    const CanvasSize canvas = frame.canvas;
+    const std::int64_t longest = std::max(canvas.width, canvas.height);
+    return canvas.width > 0 && frame.tile_area().height > 0 &&
+           frame.paper.pixels(frame.paper.paper.width) <= kLargestCanvasSide &&
+           frame.paper.pixels(frame.paper.paper.height) <= kLargestCanvasSide &&
+           canvas.width * canvas.height <= largest_canvas_pixels(settings) &&
+           (!writes_pdf(settings) || longest <= kLargestPdfSheetSide);
+}
+
+// The highest resolution below the settings' own at which the sheet fits, if any does.
+std::optional<std::int64_t> highest_fitting_dpi(RunSettings settings) {
+    for (std::int64_t dpi = settings.dpi - 1; dpi >= kLowestDpi; --dpi) {
+        settings.dpi = dpi;
+        if (canvas_fits(settings, sheet_frame(settings))) return dpi;
+    }
+    return std::nullopt;
+}
+
+// A paper of the same proportions small enough to fit at the lowest resolution, in the unit of
+// its text; its margin only makes the canvas smaller.
+std::string smaller_paper(const RunSettings& settings) {
+    const PaperSize paper = parse_paper(settings.paper).value_or(PaperSize{});
+    const double in_pixels = paper.width * paper.height * kLowestDpi * kLowestDpi;
+    const std::int64_t largest = largest_canvas_pixels(settings);
+    double scale = std::sqrt(static_cast<double>(largest) / in_pixels);
+    for (;; scale *= 0.999) {
+        std::string width = length_text(paper.width * scale, settings.paper);
+        const std::string text = width.substr(0, width.size() - 2) + "x" +
+                                 length_text(paper.height * scale, settings.paper);
+        const SheetPaper smaller = sheet_paper(text, true, kLowestDpi, "0");
+        if (smaller.pixels(smaller.paper.width) * smaller.pixels(smaller.paper.height) <= largest)
+            return text;
+    }
+}
+
+// A canvas larger than the run can hold or write, told with the highest resolution at which it
+// fits, or with a smaller paper when none does.
+std::optional<SettingsProblem> size_problem(const RunSettings& settings, const SheetFrame& frame) {
+    const CanvasSize canvas = frame.canvas;
+    const std::string dpi = std::to_string(settings.dpi);
+    std::string reason;
+    const std::string for_pdf = writes_pdf(settings) ? " for a PDF" : "";
+    if (canvas.width * canvas.height > largest_canvas_pixels(settings))
+        reason = "the sheet at " + dpi + " dpi is more than " +
+                 std::to_string(largest_canvas_pixels(settings) / 1'000'000) + " million pixels" +
+                 for_pdf;
+    else if (!canvas_fits(settings, frame))
+        reason = "the sheet at " + dpi + " dpi is more than " +
+                 std::to_string(kLargestPdfSheetSide) + " pixels a side" + for_pdf;
+    else
+        return std::nullopt;
+    if (std::optional<std::int64_t> lower = highest_fitting_dpi(settings))
+        return SettingsProblem{Setting::dpi, "Invalid value for dpi: " + reason + "; use at most " +
+                                                 std::to_string(*lower) + "..."};
+    return SettingsProblem{Setting::paper, "Invalid paper \"" + settings.paper + "\": " + reason +
+                                               ", and more at any lower dpi; use at most " +
+                                               smaller_paper(settings) + "..."};
+}
 
 // The paper, its resolution and margin, and the header and footer. Gives the area the tiles are
 // laid out on, or nothing when there is none to check them against.
@@ -77,15 +183,21 @@ std::optional<CanvasSize> check_paper(const RunSettings& settings,
     }
     if (problems.size() != before) return std::nullopt;
 
-    const SheetFrame frame = sheet_frame(settings);
-    if (frame.paper.pixels(frame.paper.paper.width) > kLargestCanvasSide ||
-        frame.paper.pixels(frame.paper.paper.height) > kLargestCanvasSide) {
+    const SheetPaper paper =
+        sheet_paper(settings.paper, settings.portrait, settings.dpi, settings.margin);
+    if (paper.pixels(paper.paper.width) > kLargestCanvasSide ||
+        paper.pixels(paper.paper.height) > kLargestCanvasSide) {
         problems.push_back({Setting::dpi, "Invalid value for dpi: the paper at " +
                                               std::to_string(settings.dpi) + " dpi is more than " +
                                               std::to_string(kLargestCanvasSide) +
                                               " pixels a side; use a lower dpi..."});
         return std::nullopt;
     }
+    if (std::optional<std::string> problem = margin_problem(settings, paper)) {
+        problems.push_back({Setting::margin, *problem});
+        return std::nullopt;
+    }
+    const SheetFrame frame = sheet_frame(settings);
     if (frame.canvas.width <= 0 || frame.canvas.height <= 0) {
         problems.push_back({Setting::margin, "Invalid margin \"" + settings.margin +
                                                  "\": it leaves nothing of the paper to print "
@@ -96,6 +208,10 @@ std::optional<CanvasSize> check_paper(const RunSettings& settings,
         problems.push_back({settings.header.empty() ? Setting::footer : Setting::header,
                             "The header and footer leave no room for the pictures on the "
                             "paper..."});
+        return std::nullopt;
+    }
+    if (std::optional<SettingsProblem> problem = size_problem(settings, frame)) {
+        problems.push_back(*problem);
         return std::nullopt;
     }
     return frame.tile_area();
@@ -145,6 +261,10 @@ std::vector<SettingsProblem> settings_problems(const RunSettings& settings) {
         problems.push_back(
             {Setting::picture_width, "Invalid value for picture width: use at most " +
                                          std::to_string(kWidestPicture) + "..."});
+    else if (settings.overlay && settings.caption_size == 0 && width < kNarrowestCaptioned)
+        problems.push_back({Setting::picture_width,
+                            "Invalid value for picture width: use at least " +
+                                std::to_string(kNarrowestCaptioned) + " for a caption..."});
 
     if (!settings.border_color.empty() && !parse_border_color(settings.border_color))
         problems.push_back({Setting::border_color, "Invalid border color..."});

@@ -42,6 +42,10 @@ struct SettingsProblem {
 /// colour is no problem: the front ends put in the default.
 std::vector<SettingsProblem> settings_problems(const RunSettings& settings);
 
+/// What a shuffle seed that is no whole number from 0 to 2^64 - 1 is told, wherever it is typed.
+inline constexpr const char* kInvalidSeed =
+    "Invalid seed: use a whole number from 0 to 18446744073709551615";
+
 /// The smallest tile cache: room for a few photographs.
 inline constexpr std::uint64_t kSmallestTileCache = std::uint64_t(1) << 20;
 

@@ -11,4 +11,8 @@ namespace mosavo {
 /// fit in 64 bits, give nothing.
 std::optional<std::int64_t> parse_whole_number(std::string_view text);
 
+/// Reads a whole number from 0 to 2^64 - 1 in the same form ("-0" is 0). Anything else gives
+/// nothing.
+std::optional<std::uint64_t> parse_unsigned_whole_number(std::string_view text);
+
 }  // namespace mosavo

@@ -11,6 +11,7 @@
 
 #include "settings/config.h"
 #include "settings/run_snapshot.h"
+#include "sheets/output_folder.h"
 #include "sheets/run_check.h"
 #include "ui/log_channel.h"
 #include "ui/main_window.h"
@@ -29,22 +30,12 @@ bool exists(const std::string& path) {
     return !path.empty() && fs::exists(path, error);
 }
 
-// Makes the folder with all its missing parents; gives whether it exists afterwards.
-bool make_folder(const std::string& path) {
-    if (path.empty()) return false;
-    std::error_code error;
-    fs::create_directories(path, error);
-    return !error && fs::exists(path, error);
-}
-
 // Checks the settings as Start copied them from the form. Every check runs, and a later failure
-// replaces the message of an earlier one; a missing output folder is made whatever the others
-// find. Gives the message to show, or the empty text when the run may start.
+// replaces the message of an earlier one. A missing output folder is made only when the run may
+// start. Gives the message to show, or the empty text when the run may start.
 std::string check_settings(const Config& config) {
+    const bool input_ok = exists(config.text(key::input_directory));
     std::string message;
-    if (!exists(config.text(key::input_directory))) message = "Invalid input directory...";
-    const std::string output = config.text(key::output_directory);
-    if (!exists(output) && !make_folder(output)) message = "Invalid output directory...";
     const SettingValue* thickness = config.find(key::border_thickness);
     bool thickness_read = thickness && is_whole_number(*thickness);
     if (!thickness_read) message = "Invalid value for border size...";
@@ -58,7 +49,11 @@ std::string check_settings(const Config& config) {
                              problem.setting == Setting::picture_width;
         if ((thickness_read && width_read) || !about_numbers) message = problem.message;
     }
-    return message;
+    if (!message.empty()) return message;
+    const std::string output = config.text(key::output_directory);
+    if (!exists(output) && !(input_ok ? make_folder(output) : could_make_folder(output)))
+        return "Invalid output directory...";
+    return input_ok ? std::string() : "Invalid input directory...";
 }
 
 void show_whoops(const std::string& message) {

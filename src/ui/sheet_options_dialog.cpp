@@ -21,6 +21,7 @@
 
 #include "sheets/option_words.h"
 #include "sheets/paper.h"
+#include "sheets/run_check.h"
 #include "ui/accessible.h"
 #include "ui/sheet_preview_panel.h"
 #include "ui/wx_text.h"
@@ -159,7 +160,8 @@ Choice selected(const wxChoice* choice, const OptionWords<Choice, N>& words) {
     return words[static_cast<std::size_t>(n)].second;
 }
 
-// A seed as the field holds it: nothing for an empty field, else a whole number from 0 up.
+// A seed as the field holds it: nothing for an empty field, else a whole number from 0 to
+// 2^64 - 1.
 std::optional<std::optional<std::uint64_t>> read_seed(const wxTextCtrl* field) {
     const std::string text = from_wx(field->GetValue());
     if (text.empty()) return std::optional<std::uint64_t>();
@@ -468,7 +470,7 @@ void SheetOptionsDialog::on_ok(wxCommandEvent& event) {
     // The one value the settings could not keep as typed; everything else the check at Start
     // reports in the words of the command line.
     if (!read_seed(controls_.seed)) {
-        wxMessageDialog box(this, "Invalid seed: use a whole number from 0 up    ", "Whoops!",
+        wxMessageDialog box(this, to_wx(std::string(kInvalidSeed) + "    "), "Whoops!",
                             wxOK | wxICON_EXCLAMATION);
         box.ShowModal();
         controls_.pages->SetSelection(3);

@@ -65,8 +65,10 @@ TEST(Cli, HelpVersionAndUsageErrors) {
     }
 }
 
-TEST(Cli, ChecksTellEveryProblemAndMakeTheOutputFolder) {
+TEST(Cli, ChecksTellEveryProblemAndMakeTheOutputFolderOnlyForARun) {
     TempDir dir;
+    std::filesystem::create_directory(dir / "in");
+    make_jpeg(dir / "in/a.jpg", 40, 30);
     Result result = run_cli({"-w", "25.5", "-b", "5 px", "-c", "orange", "-j", "-1",
                              dir / "missing", dir / "new/deeper/out"});
     EXPECT_EQ(result.status, 2);
@@ -76,7 +78,21 @@ TEST(Cli, ChecksTellEveryProblemAndMakeTheOutputFolder) {
               "mosavo-cli: Invalid value for picture width...\n"
               "mosavo-cli: Invalid border color...\n"
               "mosavo-cli: Invalid number of jobs: use 1 to 256, or 0 for one per core\n");
-    EXPECT_TRUE(std::filesystem::is_directory(dir / "new/deeper/out"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "new"));
+
+    // A folder that cannot be made is told in its place, whatever else is wrong.
+    testing::write_file(dir / "file", "");
+    result = run_cli({"-w", "0", dir / "missing", dir / "file/out"});
+    EXPECT_EQ(result.err,
+              "mosavo-cli: Invalid input directory...\n"
+              "mosavo-cli: Invalid output directory...\n"
+              "mosavo-cli: Invalid value for picture width: use at least 2...\n");
+    result = run_cli({dir / "in", dir / "file/out"});
+    EXPECT_EQ(result.err, "mosavo-cli: Invalid output directory...\n");
+
+    result = run_cli({"-q", dir / "in", dir / "new/deeper/out"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "new/deeper/out/mosavo1.jpg"));
 }
 
 TEST(Cli, SettingsThatShowNoPictureAreRefusedBeforeTheRun) {
@@ -93,7 +109,8 @@ TEST(Cli, SettingsThatShowNoPictureAreRefusedBeforeTheRun) {
         {{"-n", "../x"},
          "Invalid output filename: use a name without \"/\" that is not \".\" or \"..\"..."},
         {{"--paper", "a4", "--margin", "4.2in"},
-         "Invalid margin \"4.2in\": it leaves nothing of the paper to print on..."},
+         "Invalid margin \"4.2in\": it leaves nothing of the paper to print on; use at most "
+         "4.13in..."},
         {{"--dpi", "1500"}, "Invalid value for dpi: use 72 to 1200..."},
         {{"--dpi", "high"}, "Invalid value for dpi..."},
         {{"--paper", "a5", "--portrait", "-b", "900"},
@@ -106,16 +123,46 @@ TEST(Cli, SettingsThatShowNoPictureAreRefusedBeforeTheRun) {
          "page 3300 pixels wide with a border of 5 pixels..."},
         {{"--columns", "0"}, "Invalid number of columns: use a whole number from 1 up"},
         {{"--seed", "7"}, "Invalid setting: a seed needs the random order..."},
-        {{"--randomize", "--seed", "-1"}, "Invalid seed: use a whole number from 0 up"},
+        {{"--randomize", "--seed", "-1"},
+         "Invalid seed: use a whole number from 0 to 18446744073709551615"},
+        {{"--randomize", "--seed", "18446744073709551616"},
+         "Invalid seed: use a whole number from 0 to 18446744073709551615"},
+        // Sheets the run could not write or hold, told with the largest value that works.
+        {{"--margin", "99999999999999999999999999mm"},
+         "Invalid margin \"99999999999999999999999999mm\": it leaves nothing of the paper to "
+         "print on; use at most 107.8mm..."},
+        {{"--paper", "3000x300mm", "-w", "1200", "--format", "both"},
+         "Invalid value for dpi: the sheet at 300 dpi is more than 75 million pixels for a PDF; "
+         "use at most 231..."},
+        {{"--paper", "tabloid", "--dpi", "1200"},
+         "Invalid value for dpi: the sheet at 1200 dpi is more than 150 million pixels; use at "
+         "most 895..."},
+        {{"--paper", "5000x5000mm"},
+         "Invalid paper \"5000x5000mm\": the sheet at 300 dpi is more than 150 million pixels, "
+         "and more at any lower dpi; use at most 4320.6x4320.6mm..."},
+        {{"--overlay", "-w", "9"},
+         "Invalid value for picture width: use at least 10 for a caption..."},
     };
+    // A refused run makes no output folder.
+    const std::string sheets = output / "sheets";
     for (const Case& c : cases) {
         std::vector<std::string> arguments = c.options;
         arguments.push_back(input.path());
-        arguments.push_back(output.path());
+        arguments.push_back(sheets);
         Result result = run_cli(arguments);
         EXPECT_EQ(result.status, 2) << c.error;
         EXPECT_EQ(result.err, "mosavo-cli: " + c.error + "\n");
         EXPECT_TRUE(std::filesystem::is_empty(output.path()));
+    }
+    // The highest seed and the narrowest picture that takes a caption.
+    TempDir written;
+    for (std::vector<std::string> options :
+         {std::vector<std::string>{"--randomize", "--seed", "18446744073709551615"},
+          {"--overlay", "-w", "10"}}) {
+        options.insert(options.end(), {"-q", "--no-cache", input.path(), written.path()});
+        Result result = run_cli(options);
+        EXPECT_EQ(result.status, 0) << options[0] << result.err;
+        EXPECT_EQ(result.err, "") << options[0];
     }
     // An input that is no folder: nothing written, and the run did not finish.
     Result file = run_cli({"-q", input / "a.jpg", output.path()});

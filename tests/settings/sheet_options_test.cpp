@@ -94,6 +94,7 @@ TEST(SheetOptions, AValueOfTheWrongKindFallsBackForThatOptionAlone) {
         {key::order, S("Date")},
         {key::seed, N{-3}},
         {key::seed, S("12x")},
+        {key::seed, S("18446744073709551616")},
         {key::formats, false},
         {key::fit, S("")},
         {key::columns, S("seven")},

@@ -85,7 +85,53 @@ TEST(Paper, SettingsThatLeaveNothingToPrintAreRefused) {
         {[](RunSettings& s) { s.margin = "1cm"; }, Setting::margin,
          "Invalid margin \"1cm\": use 0 or a length in mm or in, such as 10mm or 0.5in..."},
         {[](RunSettings& s) { s.margin = "4.25in"; }, Setting::margin,
-         "Invalid margin \"4.25in\": it leaves nothing of the paper to print on..."},
+         "Invalid margin \"4.25in\": it leaves nothing of the paper to print on; use at most "
+         "4.24in..."},
+        {[](RunSettings& s) { s.margin = "99999999999999999999999999mm"; }, Setting::margin,
+         "Invalid margin \"99999999999999999999999999mm\": it leaves nothing of the paper to "
+         "print on; use at most 107.8mm..."},
+        {[](RunSettings& s) {
+             s.margin = std::string(400, '9') + "in";
+             s.dpi = 72;
+         },
+         Setting::margin,
+         "Invalid margin \"" + std::string(400, '9') +
+             "in\": it leaves nothing of the paper to print on; use at most 4.23in..."},
+        // Sheets past what a PDF page, or the memory of a run, can hold.
+        {[](RunSettings& s) {
+             s.paper = "3000x100mm";
+             s.sheet_format = SheetFormat::pdf;
+         },
+         Setting::dpi,
+         "Invalid value for dpi: the sheet at 300 dpi is more than 32767 pixels a side for a "
+         "PDF; use at most 277..."},
+        {[](RunSettings& s) {
+             s.paper = "legal";
+             s.dpi = 1200;
+         },
+         Setting::dpi,
+         "Invalid value for dpi: the sheet at 1200 dpi is more than 150 million pixels; use at "
+         "most 1122..."},
+        {[](RunSettings& s) {
+             s.dpi = 1200;
+             s.sheet_format = SheetFormat::both;
+         },
+         Setting::dpi,
+         "Invalid value for dpi: the sheet at 1200 dpi is more than 75 million pixels for a "
+         "PDF; use at most 895..."},
+        {[](RunSettings& s) {
+             s.paper = "190x190in";
+             s.margin = "1in";
+         },
+         Setting::paper,
+         "Invalid paper \"190x190in\": the sheet at 300 dpi is more than 150 million pixels, "
+         "and more at any lower dpi; use at most 170.1x170.1in..."},
+        {[](RunSettings& s) {
+             s.overlay = true;
+             s.picture_width = 9;
+         },
+         Setting::picture_width,
+         "Invalid value for picture width: use at least 10 for a caption..."},
         // On A5 in portrait the canvas is 1748 wide: a border of 874 puts the first tile past it.
         {[](RunSettings& s) {
              s.paper = "a5";
@@ -121,6 +167,21 @@ TEST(Paper, SettingsThatLeaveNothingToPrintAreRefused) {
     wide.paper = "a5";
     wide.picture_width = 4000;
     EXPECT_TRUE(settings_problems(wide).empty());
+    // The most the run takes: Letter at the highest resolution, the widest PDF sheet, the
+    // narrowest picture with a caption of its own size.
+    RunSettings largest;
+    largest.dpi = kHighestDpi;
+    EXPECT_TRUE(settings_problems(largest).empty());
+    RunSettings long_pdf;
+    long_pdf.paper = "3000x100mm";
+    long_pdf.dpi = 277;
+    long_pdf.sheet_format = SheetFormat::pdf;
+    EXPECT_TRUE(settings_problems(long_pdf).empty());
+    RunSettings small_caption;
+    small_caption.overlay = true;
+    small_caption.picture_width = 2;
+    small_caption.caption_size = 5;
+    EXPECT_TRUE(settings_problems(small_caption).empty());
 }
 
 TEST(Paper, TheCanvasDecidesRowsAndPages) {

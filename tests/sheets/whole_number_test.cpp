@@ -23,5 +23,27 @@ TEST(WholeNumber, AcceptsWhatAFormFieldMayHold) {
     for (const Case& c : cases) EXPECT_EQ(parse_whole_number(c.text), c.expected) << '"' << c.text << '"';
 }
 
+TEST(WholeNumber, UnsignedTakesAll64Bits) {
+    struct Case {
+        const char* text;
+        std::optional<std::uint64_t> expected;
+    };
+    const Case cases[] = {
+        {" 5 ", 5u},
+        {"+5", 5u},
+        {"0", 0u},
+        {"-0", 0u},
+        {"18446744073709551615", UINT64_MAX},
+        {"9223372036854775808", 9223372036854775808u},
+        {"18446744073709551616", std::nullopt},
+        {"-1", std::nullopt},
+        {"5.0", std::nullopt},
+        {"", std::nullopt},
+        {"+-5", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parse_unsigned_whole_number(c.text), c.expected) << '"' << c.text << '"';
+}
+
 }  // namespace
 }  // namespace mosavo

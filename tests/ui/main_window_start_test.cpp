@@ -151,19 +151,20 @@ TEST_F(StartTest, WholeNumbers) {
     }
 }
 
-TEST_F(StartTest, MissingOutputFolderIsMadeEvenWhenAnotherCheckFails) {
+TEST_F(StartTest, MissingOutputFolderIsMadeOnlyForARunThatStarts) {
     MainWindow* window = OpenReady();
     const std::string output = home / "sheets/2024/june";
     window->form().input->ChangeValue(home / "missing");
     window->form().output->ChangeValue(output);
     EXPECT_EQ(Refused(window), "Invalid input directory...    ");
-    EXPECT_TRUE(std::filesystem::is_directory(output));
-
-    const std::string another = home / "more/sheets";
     window->form().input->ChangeValue(pictures());
-    window->form().output->ChangeValue(another);
+    window->form().width->ChangeValue("0");
+    EXPECT_EQ(Refused(window), "Invalid value for picture width: use at least 2...    ");
+    EXPECT_FALSE(std::filesystem::exists(home / "sheets"));
+
+    window->form().width->ChangeValue("250");
     Accepted(window);
-    EXPECT_TRUE(std::filesystem::is_directory(another));
+    EXPECT_TRUE(std::filesystem::is_directory(output));
 }
 
 TEST_F(StartTest, EmptyNameAndColourTakeDefaults) {

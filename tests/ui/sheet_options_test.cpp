@@ -286,16 +286,22 @@ TEST_F(SheetOptionsTest, AWrongValueIsShownWhenStartIsPressed) {
     EXPECT_EQ(seen.message.rfind("Invalid margin \"wide\"", 0), 0u) << seen.message;
     EXPECT_EQ(window->form().startbutton->GetLabel(), "Start");
 
-    // A seed that is no number cannot even be kept: OK says so and the dialog stays.
+    // A seed that is no number, or past 64 bits, cannot even be kept: OK says so with the range
+    // and the dialog stays.
     SheetOptionsDialog dialog(window, RunSettings{}, CaptionFonts{});
     dialog.Show();
-    dialog.controls().seed->SetValue("seven");
-    SeenMessageBox refused;
-    wxTEST_DIALOG(Click(static_cast<wxButton*>(dialog.FindWindow(wxID_OK))),
-                  ExpectMessageBox(refused));
-    EXPECT_EQ(refused.message.rfind("Invalid seed", 0), 0u);
-    EXPECT_TRUE(dialog.IsShown());
-    EXPECT_EQ(dialog.controls().pages->GetSelection(), 3);
+    for (const char* seed : {"seven", "18446744073709551616"}) {
+        dialog.controls().seed->SetValue(seed);
+        SeenMessageBox refused;
+        wxTEST_DIALOG(Click(static_cast<wxButton*>(dialog.FindWindow(wxID_OK))),
+                      ExpectMessageBox(refused));
+        EXPECT_EQ(refused.message,
+                  "Invalid seed: use a whole number from 0 to 18446744073709551615    ");
+        EXPECT_TRUE(dialog.IsShown());
+        EXPECT_EQ(dialog.controls().pages->GetSelection(), 3);
+    }
+    dialog.controls().seed->SetValue("18446744073709551615");
+    EXPECT_EQ(dialog.chosen().shuffle_seed, std::optional<std::uint64_t>(UINT64_MAX));
 }
 
 TEST_F(SheetOptionsTest, PictureFollowsTheOptionsFromTheFirstPhotographs) {
