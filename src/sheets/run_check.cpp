@@ -50,25 +50,14 @@ std::string shortest_number(double value) {
     return text;
 }
 
-// A JPEG holds no more than this many pixels a side.
+// A JPEG holds no more than this many pixels a side. A PDF page takes the sheet's JPEG as it is,
+// and paper of at most 5 m a side stays within the 200 inches that PDF readers take.
 constexpr std::int64_t kLargestCanvasSide = 65500;
-// The PDF takes each sheet through a cairo image surface, which holds no more than this.
-constexpr std::int64_t kLargestPdfSheetSide = 32767;
 // A run holds its canvas at 3 bytes a pixel beside the tiles it prepares ahead (up to 192 MB)
-// and the photographs its workers decode. A PDF holds the sheet's JPEG twice and an image surface
-// of 2 bytes a pixel as well: 6 bytes a pixel in all for a sheet of photographs, near 10 for one
-// of fine noise. These many pixels keep a run on two workers within 1 GB with room to spare;
-// Letter at 1200 dpi is 134.6 million.
+// and the photographs its workers decode; the page's JPEG, and in a PDF a copy of it, come on
+// top. These many pixels keep a run on two workers within 1 GB with room to spare, even for a
+// sheet of fine noise; Letter at 1200 dpi is 134.6 million.
 constexpr std::int64_t kLargestCanvasPixels = 150'000'000;
-constexpr std::int64_t kLargestPdfCanvasPixels = 75'000'000;
-
-bool writes_pdf(const RunSettings& settings) {
-    return settings.sheet_format != SheetFormat::jpeg;
-}
-
-std::int64_t largest_canvas_pixels(const RunSettings& settings) {
-    return writes_pdf(settings) ? kLargestPdfCanvasPixels : kLargestCanvasPixels;
-}
 
 // A length in the unit its text used (mm unless it says in), rounded down so that it still fits.
 std::string length_text(double inches, const std::string& like) {
@@ -96,21 +85,19 @@ std::optional<std::string> margin_problem(const RunSettings& settings, const She
     return message + "...";
 }
 
-bool canvas_fits(const RunSettings& settings, const SheetFrame& frame) {
+bool canvas_fits(const SheetFrame& frame) {
     const CanvasSize canvas = frame.canvas;
-    const std::int64_t longest = std::max(canvas.width, canvas.height);
     return canvas.width > 0 && frame.tile_area().height > 0 &&
            frame.paper.pixels(frame.paper.paper.width) <= kLargestCanvasSide &&
            frame.paper.pixels(frame.paper.paper.height) <= kLargestCanvasSide &&
-           canvas.width * canvas.height <= largest_canvas_pixels(settings) &&
-           (!writes_pdf(settings) || longest <= kLargestPdfSheetSide);
+           canvas.width * canvas.height <= kLargestCanvasPixels;
 }
 
 // The highest resolution below the settings' own at which the sheet fits, if any does.
 std::optional<std::int64_t> highest_fitting_dpi(RunSettings settings) {
     for (std::int64_t dpi = settings.dpi - 1; dpi >= kLowestDpi; --dpi) {
         settings.dpi = dpi;
-        if (canvas_fits(settings, sheet_frame(settings))) return dpi;
+        if (canvas_fits(sheet_frame(settings))) return dpi;
     }
     return std::nullopt;
 }
@@ -120,7 +107,7 @@ std::optional<std::int64_t> highest_fitting_dpi(RunSettings settings) {
 std::string smaller_paper(const RunSettings& settings) {
     const PaperSize paper = parse_paper(settings.paper).value_or(PaperSize{});
     const double in_pixels = paper.width * paper.height * kLowestDpi * kLowestDpi;
-    const std::int64_t largest = largest_canvas_pixels(settings);
+    const std::int64_t largest = kLargestCanvasPixels;
     double scale = std::sqrt(static_cast<double>(largest) / in_pixels);
     for (;; scale *= 0.999) {
         std::string width = length_text(paper.width * scale, settings.paper);
@@ -138,14 +125,9 @@ std::optional<SettingsProblem> size_problem(const RunSettings& settings, const S
     const CanvasSize canvas = frame.canvas;
     const std::string dpi = std::to_string(settings.dpi);
     std::string reason;
-    const std::string for_pdf = writes_pdf(settings) ? " for a PDF" : "";
-    if (canvas.width * canvas.height > largest_canvas_pixels(settings))
+    if (canvas.width * canvas.height > kLargestCanvasPixels)
         reason = "the sheet at " + dpi + " dpi is more than " +
-                 std::to_string(largest_canvas_pixels(settings) / 1'000'000) + " million pixels" +
-                 for_pdf;
-    else if (!canvas_fits(settings, frame))
-        reason = "the sheet at " + dpi + " dpi is more than " +
-                 std::to_string(kLargestPdfSheetSide) + " pixels a side" + for_pdf;
+                 std::to_string(kLargestCanvasPixels / 1'000'000) + " million pixels";
     else
         return std::nullopt;
     if (std::optional<std::int64_t> lower = highest_fitting_dpi(settings))

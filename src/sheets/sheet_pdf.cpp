@@ -171,11 +171,10 @@ void SheetPdf::add_sheet(const FinishedSheet& sheet) {
     const double left = (page_width - static_cast<double>(sheet.width) * scale) / 2;
     const double top = (page_height - static_cast<double>(sheet.height) * scale) / 2;
 
-    // The sheet's JPEG goes into the PDF as it is: the image surface only gives its size, and
-    // its pixels are never drawn. Cairo still copies them once while the page is open, so they
-    // take the smallest opaque format there is: 2 bytes a pixel.
-    cairo_surface_t* image = cairo_image_surface_create(
-        CAIRO_FORMAT_RGB16_565, static_cast<int>(sheet.width), static_cast<int>(sheet.height));
+    // The sheet's JPEG goes into the PDF as it is. The image surface only carries it: cairo
+    // takes the JPEG's own size and never draws the surface's pixels, so a single pixel,
+    // stretched over the sheet, stands for them, and no sheet-sized copy is ever held.
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB16_565, 1, 1);
     auto* bytes = static_cast<unsigned char*>(std::malloc(sheet.jpeg->size()));
     if (bytes == nullptr) {
         cairo_surface_destroy(image);
@@ -186,7 +185,8 @@ void SheetPdf::add_sheet(const FinishedSheet& sheet) {
                                 bytes);
     cairo_save(cr);
     cairo_translate(cr, left, top);
-    cairo_scale(cr, scale, scale);
+    cairo_scale(cr, scale * static_cast<double>(sheet.width),
+                scale * static_cast<double>(sheet.height));
     cairo_set_source_surface(cr, image, 0, 0);
     cairo_paint(cr);
     cairo_restore(cr);

@@ -131,9 +131,6 @@ TEST(Cli, SettingsThatShowNoPictureAreRefusedBeforeTheRun) {
         {{"--margin", "99999999999999999999999999mm"},
          "Invalid margin \"99999999999999999999999999mm\": it leaves nothing of the paper to "
          "print on; use at most 107.8mm..."},
-        {{"--paper", "3000x300mm", "-w", "1200", "--format", "both"},
-         "Invalid value for dpi: the sheet at 300 dpi is more than 75 million pixels for a PDF; "
-         "use at most 231..."},
         {{"--paper", "tabloid", "--dpi", "1200"},
          "Invalid value for dpi: the sheet at 1200 dpi is more than 150 million pixels; use at "
          "most 895..."},
@@ -154,16 +151,19 @@ TEST(Cli, SettingsThatShowNoPictureAreRefusedBeforeTheRun) {
         EXPECT_EQ(result.err, "mosavo-cli: " + c.error + "\n");
         EXPECT_TRUE(std::filesystem::is_empty(output.path()));
     }
-    // The highest seed and the narrowest picture that takes a caption.
+    // The highest seed, the narrowest picture that takes a caption, and a PDF sheet wider than
+    // 32767 pixels.
     TempDir written;
     for (std::vector<std::string> options :
          {std::vector<std::string>{"--randomize", "--seed", "18446744073709551615"},
-          {"--overlay", "-w", "10"}}) {
+          {"--overlay", "-w", "10"},
+          {"--paper", "3000x300mm", "-w", "1200", "--format", "both"}}) {
         options.insert(options.end(), {"-q", "--no-cache", input.path(), written.path()});
         Result result = run_cli(options);
         EXPECT_EQ(result.status, 0) << options[0] << result.err;
         EXPECT_EQ(result.err, "") << options[0];
     }
+    testing::expect_valid_pdf(written / "mosavo.pdf");
     // An input that is no folder: nothing written, and the run did not finish.
     Result file = run_cli({"-q", input / "a.jpg", output.path()});
     EXPECT_EQ(file.status, 1);

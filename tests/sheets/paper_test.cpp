@@ -99,13 +99,6 @@ TEST(Paper, SettingsThatLeaveNothingToPrintAreRefused) {
              "in\": it leaves nothing of the paper to print on; use at most 4.23in..."},
         // Sheets past what a PDF page, or the memory of a run, can hold.
         {[](RunSettings& s) {
-             s.paper = "3000x100mm";
-             s.sheet_format = SheetFormat::pdf;
-         },
-         Setting::dpi,
-         "Invalid value for dpi: the sheet at 300 dpi is more than 32767 pixels a side for a "
-         "PDF; use at most 277..."},
-        {[](RunSettings& s) {
              s.paper = "legal";
              s.dpi = 1200;
          },
@@ -113,12 +106,13 @@ TEST(Paper, SettingsThatLeaveNothingToPrintAreRefused) {
          "Invalid value for dpi: the sheet at 1200 dpi is more than 150 million pixels; use at "
          "most 1122..."},
         {[](RunSettings& s) {
+             s.paper = "legal";
              s.dpi = 1200;
              s.sheet_format = SheetFormat::both;
          },
          Setting::dpi,
-         "Invalid value for dpi: the sheet at 1200 dpi is more than 75 million pixels for a "
-         "PDF; use at most 895..."},
+         "Invalid value for dpi: the sheet at 1200 dpi is more than 150 million pixels; use at "
+         "most 1122..."},
         {[](RunSettings& s) {
              s.paper = "190x190in";
              s.margin = "1in";
@@ -167,15 +161,15 @@ TEST(Paper, SettingsThatLeaveNothingToPrintAreRefused) {
     wide.paper = "a5";
     wide.picture_width = 4000;
     EXPECT_TRUE(settings_problems(wide).empty());
-    // The most the run takes: Letter at the highest resolution, the widest PDF sheet, the
-    // narrowest picture with a caption of its own size.
+    // The most the run takes: Letter at the highest resolution, a PDF sheet wider than 32767
+    // pixels, the narrowest picture with a caption of its own size.
     RunSettings largest;
     largest.dpi = kHighestDpi;
     EXPECT_TRUE(settings_problems(largest).empty());
     RunSettings long_pdf;
-    long_pdf.paper = "3000x100mm";
-    long_pdf.dpi = 277;
-    long_pdf.sheet_format = SheetFormat::pdf;
+    long_pdf.paper = "3000x300mm";
+    long_pdf.picture_width = 1200;
+    long_pdf.sheet_format = SheetFormat::both;
     EXPECT_TRUE(settings_problems(long_pdf).empty());
     RunSettings small_caption;
     small_caption.overlay = true;
