@@ -505,6 +505,32 @@ std::vector<std::string> check(Arguments& arguments) {
     return failures;
 }
 
+// What a stopped run says: which of the run's whole-run files it did not write.
+std::string stopped_line(const RunSettings& settings) {
+    std::vector<std::string> missing;
+    if (settings.sheet_format != SheetFormat::jpeg)
+        missing.push_back(settings.output_filename + ".pdf");
+    if (settings.write_csv_index) missing.push_back(settings.output_filename + ".csv");
+    std::string line = "mosavo-cli: the run was stopped";
+    if (missing.size() == 1) line += "; " + missing[0] + " was not written";
+    if (missing.size() == 2) line += "; " + missing[0] + " and " + missing[1] + " were not written";
+    return line;
+}
+
+// The folders that making `folder` would create, deepest first.
+std::vector<std::filesystem::path> missing_folders(const std::string& folder) {
+    std::vector<std::filesystem::path> missing;
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(folder, error).lexically_normal();
+    if (!path.has_filename()) path = path.parent_path();
+    while (!path.empty() && !std::filesystem::exists(path, error) && !error) {
+        missing.push_back(path);
+        if (path == path.parent_path()) break;
+        path = path.parent_path();
+    }
+    return missing;
+}
+
 }  // namespace
 
 int cli_main(int argc, char** argv, CliStreams streams) {
@@ -521,6 +547,8 @@ int cli_main(int argc, char** argv, CliStreams streams) {
         streams.out << "mosavo-cli " << MOSAVO_VERSION << '\n';
         return 0;
     }
+    const std::vector<std::filesystem::path> made_folders =
+        missing_folders(arguments.settings.output_directory);
     std::vector<std::string> failures = check(arguments);
     if (!failures.empty()) {
         for (const std::string& failure : failures)
@@ -542,12 +570,18 @@ int cli_main(int argc, char** argv, CliStreams streams) {
     }
     RunEnvironment environment = RunEnvironment::headless();
     environment.jobs = arguments.jobs;
+    environment.stops_without_photographs = true;
+    environment.subdirs_setting = "--subdirs";
+    environment.all_formats_setting = "--formats all";
+    if (streams.set_interrupt_note) streams.set_interrupt_note(stopped_line(settings));
     bool complete = make_mosavo(settings, reporter, environment);
-    if (!reporter.finished()) {
-        streams.err << "mosavo-cli: the run was stopped";
-        if (settings.sheet_format != SheetFormat::jpeg)
-            streams.err << "; " << settings.output_filename << ".pdf was not written";
-        streams.err << '\n';
+    if (streams.set_interrupt_note) streams.set_interrupt_note("");
+    if (!reporter.finished()) streams.err << stopped_line(settings) << '\n';
+    // A run that wrote nothing leaves no output folder that it made (only empty ones go).
+    if (!complete) {
+        std::error_code ignored;
+        for (const std::filesystem::path& folder : made_folders)
+            if (!std::filesystem::remove(folder, ignored)) break;
     }
     return complete && reporter.finished() ? 0 : 1;
 }

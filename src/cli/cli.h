@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <iosfwd>
+#include <string>
 
 namespace mosavo {
 
@@ -13,6 +15,9 @@ struct CliStreams {
     bool err_is_terminal = false;
     /// Set from elsewhere (a signal handler) to stop the run at its next report.
     const std::atomic<bool>* interrupted = nullptr;
+    /// Told, as the run starts, what to say should a signal end it, and an empty text once the
+    /// run is over.
+    std::function<void(const std::string& note)> set_interrupt_note;
 };
 
 /// mosavo-cli as a function: parses the arguments, checks them as the desktop program's Start

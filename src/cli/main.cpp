@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/cli.h"
+#include "cli/interrupt_watch.h"
 
 namespace {
 
@@ -18,8 +19,15 @@ extern "C" void on_interrupt(int signal_number) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::signal(SIGINT, on_interrupt);
-    std::signal(SIGTERM, on_interrupt);
-    mosavo::CliStreams streams{std::cout, std::cerr, isatty(STDERR_FILENO) == 1, &interrupted};
+    const bool err_is_terminal = isatty(STDERR_FILENO) == 1;
+    std::string error;
+    if (!mosavo::watch_interrupts(err_is_terminal, error)) {
+        // Without the watch an interrupt still stops the run, at its next report.
+        std::cerr << "mosavo-cli: cannot watch for interrupts: " << error << '\n';
+        std::signal(SIGINT, on_interrupt);
+        std::signal(SIGTERM, on_interrupt);
+    }
+    mosavo::CliStreams streams{std::cout, std::cerr, err_is_terminal, &interrupted,
+                               mosavo::set_interrupt_note};
     return mosavo::cli_main(argc, argv, streams);
 }

@@ -89,6 +89,48 @@ std::optional<std::vector<std::string>> list_stage(const RunSettings& settings,
     return std::move(listing.pictures);
 }
 
+// How many photographs the settings that are off would find in a folder where the run found
+// none. Only a hint: folders that cannot be listed count as empty.
+MissedPhotographs missed_photographs(const RunSettings& settings) {
+    auto count = [&](bool subdirs, PictureFormats formats) {
+        ListingRule rule;
+        rule.formats = formats;
+        rule.keep_pairs = settings.keep_pairs;
+        return static_cast<int>(list_pictures(settings.input_directory, subdirs,
+                                              {settings.output_directory, settings.output_filename},
+                                              rule)
+                                    .pictures.size());
+    };
+    const bool formats_off = settings.formats == PictureFormats::jpeg;
+    MissedPhotographs missed;
+    if (!settings.subdirs) missed.in_subfolders = count(true, settings.formats);
+    if (formats_off) missed.of_other_formats = count(settings.subdirs, PictureFormats::all);
+    if (!settings.subdirs && formats_off && missed.in_subfolders == 0 &&
+        missed.of_other_formats == 0)
+        missed.with_both = count(true, PictureFormats::all);
+    return missed;
+}
+
+// A folder without photographs: the hint, and the end of a run that stops there. Gives false
+// when the run goes on to write its empty page.
+bool stops_without_photographs(const RunSettings& settings, ReportChannel& channel,
+                               const RunEnvironment& environment) {
+    const std::string hint = missed_photographs_hint(
+        missed_photographs(settings), environment.subdirs_setting, environment.all_formats_setting);
+    if (!environment.stops_without_photographs) {
+        if (!hint.empty()) channel.write(hint);
+        return false;
+    }
+    const std::string folder = shown_name(settings.input_directory);
+    channel.write_error("No photographs found in " + folder + ".");
+    if (!hint.empty()) channel.write_error(hint);
+    const std::string finish = "No pages created: no photographs found in " + folder + ".   ";
+    channel.write_blank_line();
+    channel.write(finish);
+    channel.finish(finish);
+    return true;
+}
+
 // The input folder as the listing names it: absolute, without a trailing "/".
 std::string listed_top_folder(const std::string& input) {
     std::error_code ignored;
@@ -215,6 +257,8 @@ bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironme
 
     std::optional<std::vector<std::string>> pic_listing = list_stage(settings, channel);
     if (!pic_listing) return false;
+    if (pic_listing->empty() && stops_without_photographs(settings, channel, environment))
+        return false;
     int total_pictures = static_cast<int>(pic_listing->size());
     channel.write("There are " + std::to_string(total_pictures) +
                   " pics to be mosavoed. Or is it mosavat?");
@@ -287,6 +331,9 @@ bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironme
         if (std::optional<std::string> pdf = layout.pdf_path())
             channel.write_error("No PDF written: " + shown_name(*pdf) +
                                 " would have missed that page.");
+        if (index)
+            channel.write_error("No CSV index written: " + shown_name(index->path()) +
+                                " would have listed that page's photographs as placed.");
         std::string message = stopped_message(layout.pages_written(), total_pictures, lost.page());
         channel.write_blank_line();
         channel.write(message);

@@ -20,6 +20,12 @@ std::string printf_string(const char* format, double value) {
     return buffer;
 }
 
+// "1 photograph of another format", "3 photographs of other formats".
+std::string photographs(int count, const char* where_one, const char* where_more) {
+    if (count == 1) return "1 photograph" + std::string(where_one);
+    return std::to_string(count) + " photographs" + where_more;
+}
+
 }  // namespace
 
 std::string format_ratio(Proportions proportions) {
@@ -59,6 +65,25 @@ std::string page_lost_line(int page, int tiles_on_page, int pictures_after) {
 std::string stopped_message(int pages, int pictures, int lost_page) {
     return "Stopped! Created " + std::to_string(pages) + " pages from " + std::to_string(pictures) +
            " images: page " + std::to_string(lost_page) + " could not be written.   ";
+}
+
+std::string missed_photographs_hint(const MissedPhotographs& missed, const std::string& subdirs,
+                                    const std::string& all_formats) {
+    std::string hint;
+    if (missed.in_subfolders > 0)
+        hint = subdirs + " would find " +
+               photographs(missed.in_subfolders, " in a subfolder", " in subfolders");
+    if (missed.of_other_formats > 0) {
+        std::string other =
+            photographs(missed.of_other_formats, " of another format", " of other formats");
+        hint +=
+            hint.empty() ? all_formats + " would find " + other : ", " + all_formats + " " + other;
+    }
+    if (hint.empty() && missed.with_both > 0)
+        hint = subdirs + " with " + all_formats + " would find " +
+               photographs(missed.with_both, " of another format in a subfolder",
+                           " of other formats in subfolders");
+    return hint.empty() ? hint : "Hint: " + hint + ".";
 }
 
 }  // namespace mosavo

@@ -28,4 +28,18 @@ std::string page_lost_line(int page, int tiles_on_page, int pictures_after);
 /// pages that are on the disk.
 std::string stopped_message(int pages, int pictures, int lost_page);
 
+/// How many photographs other settings would find in a folder where the run found none; -1
+/// where that setting is already on.
+struct MissedPhotographs {
+    int in_subfolders = -1;
+    int of_other_formats = -1;
+    /// With both settings at once; counted only when neither finds any alone.
+    int with_both = -1;
+};
+
+/// "Hint: {subdirs} would find 3 photographs in subfolders." and the like, naming the settings
+/// by the given words; empty when no setting would find any.
+std::string missed_photographs_hint(const MissedPhotographs& missed, const std::string& subdirs,
+                                    const std::string& all_formats);
+
 }  // namespace mosavo

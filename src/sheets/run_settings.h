@@ -106,6 +106,12 @@ struct RunEnvironment {
     int jobs = 0;
     /// The tile cache's folder; empty for none.
     std::string cache_folder;
+    /// Ends a run that finds no photographs before it writes anything; otherwise the run
+    /// writes its empty page.
+    bool stops_without_photographs = false;
+    /// How the hint after finding no photographs names the settings that would find some.
+    std::string subdirs_setting = "\"Include subdirectories\"";
+    std::string all_formats_setting = "\"Every format\"";
 
     /// The desktop program's surroundings: real pauses.
     static RunEnvironment desktop();

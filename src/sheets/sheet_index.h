@@ -31,6 +31,8 @@ public:
              const std::string& reason, const PictureMetadata* metadata);
     /// Writes what is left and gives the file its name. Throws PictureError ("write").
     void commit();
+    /// The file's name once committed.
+    const std::string& path() const { return file_.final_path(); }
 
 private:
     void flush();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,8 @@ public:
     /// The temporary file, open for writing.
     int fd() const { return fd_.get(); }
     const std::string& final_path() const { return final_path_; }
+    /// The hidden file it is written under until commit().
+    const std::string& temporary_path() const { return temporary_path_; }
 
     /// Writes all of `bytes` at the current position.
     void write(std::string_view bytes);
@@ -36,5 +39,11 @@ private:
     std::string temporary_path_;
     UniqueFd fd_;
 };
+
+/// Removes the temporary file of every StagedFile not yet committed, for a process about to end
+/// at once, without unwinding. Until the lock it gives is released, no StagedFile is made,
+/// committed or dropped: a thread that gets there waits, so nothing is staged between the
+/// removal and the end of the process. Never throws.
+[[nodiscard]] std::unique_lock<std::mutex> abandon_staged_files();
 
 }  // namespace mosavo

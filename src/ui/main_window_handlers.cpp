@@ -12,6 +12,7 @@
 
 #include "settings/sheet_options.h"
 #include "sheets/border_color.h"
+#include "sheets/staged_file.h"
 #include "ui/about_dialog.h"
 #include "ui/settings_exchange.h"
 #include "ui/sheet_options_dialog.h"
@@ -87,6 +88,9 @@ void MainWindow::OnClose(wxCloseEvent&) {
         // Closing must end the program whatever happened to the settings.
         std::puts("Could not save the settings");
     }
+    // The process ends without waiting for a run: the files that run has in the making go now,
+    // and none is started or renamed before the end.
+    std::unique_lock staging = abandon_staged_files();
     if (end_process)
         end_process(1);
     else

@@ -21,14 +21,15 @@ struct Result {
     std::string err;
 };
 
-Result run_cli(std::vector<std::string> arguments, bool terminal = false) {
+Result run_cli(std::vector<std::string> arguments, bool terminal = false,
+               const std::atomic<bool>* interrupted = nullptr) {
     arguments.insert(arguments.begin(), "mosavo-cli");
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     std::ostringstream out, err;
     int status = cli_main(static_cast<int>(arguments.size()), argv.data(),
-                          CliStreams{out, err, terminal, nullptr});
+                          CliStreams{out, err, terminal, interrupted, {}});
     return {status, out.str(), err.str()};
 }
 
@@ -281,6 +282,7 @@ TEST(Cli, TheCacheIsOnByDefaultAndItsOptionsAreChecked) {
 
 TEST(Cli, EmptyNameAndColorTakeTheDefaults) {
     TempDir input, output;
+    make_jpeg(input / "a.jpg", 40, 30);
     Result result = run_cli({"-n", "", "-c", "", input.path(), output.path()});
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.out.find("No output filename specified, using \"mosavo\".\n"),
