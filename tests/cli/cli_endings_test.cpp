@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,7 +131,8 @@ TEST(CliEndings, TheFirstSignalEndsTheRunAtOnce) {
         ASSERT_EQ(pipe(out), 0);
         // A small pipe that the test stops reading: the run blocks on its log in mid-run, where
         // no report of its own could ever notice the signal.
-        fcntl(out[0], F_SETPIPE_SZ, 4096);
+        const int pipe_size = fcntl(out[0], F_SETPIPE_SZ, 4096);
+        ASSERT_GT(pipe_size, 0);
         const std::string err_file = logs / "err.txt";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -169,6 +171,17 @@ TEST(CliEndings, TheFirstSignalEndsTheRunAtOnce) {
             log.append(buffer, static_cast<std::size_t>(n));
         }
         EXPECT_EQ(hidden_names(output.path()).size(), 2u) << log;
+        // Until the pipe is full and the run waits to write its next line: the log stands
+        // still for half a second. (Were the run only slow, the signal would still have to end
+        // it; this wait only makes sure that it comes where no report can notice it.)
+        int last = -1;
+        for (int wait = 0, still = 0; wait < 3000 && still < 50; ++wait) {
+            int waiting = 0;
+            ioctl(out[0], FIONREAD, &waiting);
+            still = waiting == last && waiting > pipe_size / 2 ? still + 1 : 0;
+            last = waiting;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         kill(child, signal_number);
 
         // A run that ignored the signal would wait on its log for ever: give up on it after a
