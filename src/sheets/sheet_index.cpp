@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "sheets/picture_error.h"
+
 namespace mosavo {
 
 namespace {
@@ -54,6 +56,7 @@ SheetIndex::SheetIndex(const std::string& path) : file_(path) {
 
 void SheetIndex::add(const std::string& path, SheetPlace place, PictureOutcome outcome,
                      const std::string& reason, const PictureMetadata* metadata) {
+    if (!failure_.empty()) return;
     std::string row = place_number(place.sheet) + "," + place_number(place.row) + "," +
                       place_number(place.column) + "," + csv_field(path) + "," +
                       outcome_name(outcome) + "," + csv_field(reason) + ",";
@@ -64,7 +67,15 @@ void SheetIndex::add(const std::string& path, SheetPlace place, PictureOutcome o
         row += ",,";
     }
     pending_ += row + "\r\n";
-    if (pending_.size() >= kFlushBytes) flush();
+    if (pending_.size() < kFlushBytes) return;
+    // A failed write of the index is no failure of the photograph being placed: the run goes on,
+    // and hears of it when the index is to take its name.
+    try {
+        flush();
+    } catch (const PictureError& error) {
+        failure_ = error.what();
+        pending_.clear();
+    }
 }
 
 void SheetIndex::flush() {
@@ -73,6 +84,7 @@ void SheetIndex::flush() {
 }
 
 void SheetIndex::commit() {
+    if (!failure_.empty()) throw PictureError(FailureKind::write, failure_);
     flush();
     file_.commit();
 }

@@ -26,10 +26,12 @@ public:
     /// Starts the file with its header row. Throws PictureError ("write").
     explicit SheetIndex(const std::string& path);
 
-    /// One photograph. `metadata` is null when the photograph could not be read.
+    /// One photograph. `metadata` is null when the photograph could not be read. Never throws:
+    /// once a write fails, the rows go nowhere and commit() tells why.
     void add(const std::string& path, SheetPlace place, PictureOutcome outcome,
              const std::string& reason, const PictureMetadata* metadata);
-    /// Writes what is left and gives the file its name. Throws PictureError ("write").
+    /// Writes what is left and gives the file its name. Throws PictureError ("write"), also for
+    /// a write that failed before.
     void commit();
     /// The file's name once committed.
     const std::string& path() const { return file_.final_path(); }
@@ -39,6 +41,8 @@ private:
 
     StagedFile file_;
     std::string pending_;
+    /// Why an earlier write failed; empty while none did.
+    std::string failure_;
 };
 
 /// A CSV field: as it is, or quoted with its quotes doubled when it holds a comma, a quote, a

@@ -2,12 +2,16 @@
 // unwritten, and a process that ends at once in the middle of a run.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 #include "sheets/make_mosavo.h"
 #include "sheets/picture_error.h"
+#include "sheets/sheet_index.h"
 #include "sheets/staged_file.h"
 #include "support/test_support.h"
 
@@ -122,6 +126,9 @@ TEST(RunEndings, AFolderWithoutPhotographsGivesAHintOrStops) {
                           (std::vector<std::string>{"mosavo.csv", "mosavo.pdf", "mosavo1.jpg",
                                                     "mosavo1.txt"}))
                     << what;
+                const std::string check =
+                    "qpdf --check '" + (output / "mosavo.pdf") + "' >/dev/null";
+                EXPECT_EQ(std::system(check.c_str()), 0) << what;
                 continue;
             }
             // Nothing written, not even over the earlier run's page, and the reason said.
@@ -160,6 +167,39 @@ TEST(RunEndings, AStoppedRunNamesTheIndexItDidNotWrite) {
         for (const std::string& name : names_in(output.path()))
             EXPECT_FALSE(name.starts_with(".") || name == "mosavo.csv") << name;
     }
+}
+
+TEST(RunEndings, AnIndexThatCannotBeWrittenSaysSoWhenItIsToTakeItsName) {
+    TempDir folder;
+    // Any file that grows past 4 kB fails to grow, as on a full disk.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small{4096, saved.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string thrown_by_add, thrown_by_commit;
+    {
+        SheetIndex index(folder / "index.csv");
+        // Rows long enough to be written at once.
+        const std::string reason(70 * 1024, 'x');
+        try {
+            for (const char* name : {"a.jpg", "b.jpg"})
+                index.add(folder / name, {}, PictureOutcome::failed, reason, nullptr);
+        } catch (const std::exception& error) {
+            thrown_by_add = error.what();
+        }
+        try {
+            index.commit();
+        } catch (const PictureError& error) {
+            thrown_by_commit = error.what();
+        }
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+    // The photograph being placed is not the one at fault.
+    EXPECT_EQ(thrown_by_add, "");
+    EXPECT_EQ(thrown_by_commit, "cannot write " + (folder / "index.csv") + ": File too large");
+    EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{});
 }
 
 TEST(RunEndings, AProcessEndingAtOnceLeavesNoStagedFile) {
