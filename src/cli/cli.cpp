@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/cli_reporter.h"
+#include "cli/run_ending.h"
 #include "sheets/make_mosavo.h"
 #include "sheets/output_folder.h"
 #include "sheets/run_check.h"
@@ -505,32 +506,6 @@ std::vector<std::string> check(Arguments& arguments) {
     return failures;
 }
 
-// What a stopped run says: which of the run's whole-run files it did not write.
-std::string stopped_line(const RunSettings& settings) {
-    std::vector<std::string> missing;
-    if (settings.sheet_format != SheetFormat::jpeg)
-        missing.push_back(settings.output_filename + ".pdf");
-    if (settings.write_csv_index) missing.push_back(settings.output_filename + ".csv");
-    std::string line = "mosavo-cli: the run was stopped";
-    if (missing.size() == 1) line += "; " + missing[0] + " was not written";
-    if (missing.size() == 2) line += "; " + missing[0] + " and " + missing[1] + " were not written";
-    return line;
-}
-
-// The folders that making `folder` would create, deepest first.
-std::vector<std::filesystem::path> missing_folders(const std::string& folder) {
-    std::vector<std::filesystem::path> missing;
-    std::error_code error;
-    std::filesystem::path path = std::filesystem::absolute(folder, error).lexically_normal();
-    if (!path.has_filename()) path = path.parent_path();
-    while (!path.empty() && !std::filesystem::exists(path, error) && !error) {
-        missing.push_back(path);
-        if (path == path.parent_path()) break;
-        path = path.parent_path();
-    }
-    return missing;
-}
-
 }  // namespace
 
 int cli_main(int argc, char** argv, CliStreams streams) {
@@ -577,12 +552,8 @@ int cli_main(int argc, char** argv, CliStreams streams) {
     bool complete = make_mosavo(settings, reporter, environment);
     if (streams.set_interrupt_note) streams.set_interrupt_note("");
     if (!reporter.finished()) streams.err << stopped_line(settings) << '\n';
-    // A run that wrote nothing leaves no output folder that it made (only empty ones go).
-    if (!complete) {
-        std::error_code ignored;
-        for (const std::filesystem::path& folder : made_folders)
-            if (!std::filesystem::remove(folder, ignored)) break;
-    }
+    // A run that wrote nothing leaves no output folder that it made.
+    if (!complete) remove_empty_folders(made_folders);
     return complete && reporter.finished() ? 0 : 1;
 }
 
