@@ -1,7 +1,10 @@
 // Quitting while a run writes its files: the process ends at once, and the run's files in the
 // making go with it.
 
+#include <condition_variable>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -37,17 +40,46 @@ TEST_F(MainWindowTest, QuitDuringARunLeavesNoHalfWrittenFile) {
     MainWindow* window = Open();
     window->run_environment.pause = [](double) {};
     window->run_environment.cache_folder.clear();
+    // The run opens its first page and waits there, in the middle of its PDF and its index,
+    // until the test lets it go on. The run may outlive the test's body: the gate is shared.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool opened = false;
+        bool released = false;
+        void release() {
+            std::lock_guard lock(mutex);
+            released = true;
+            changed.notify_all();
+        }
+    };
+    auto gate = std::make_shared<Gate>();
+    window->run_environment.open_file = [gate](const std::string&) {
+        std::unique_lock lock(gate->mutex);
+        gate->opened = true;
+        gate->changed.wait(lock, [&] { return gate->released; });
+        return std::string();
+    };
+    struct Release {
+        std::shared_ptr<Gate> gate;
+        ~Release() { gate->release(); }
+    } release_at_the_end{gate};
+    window->config.set(key::showpics, true);
     RunSettings run;
-    run.sheet_format = SheetFormat::pdf;
+    run.sheet_format = SheetFormat::both;
     run.write_csv_index = true;
     store_sheet_options(window->config, run);
     window->form().input->ChangeValue(input);
     window->form().output->ChangeValue(output);
     window->form().width->ChangeValue("1000");
     testing::Click(window->form().startbutton);
-    // The run goes only as far as its tiles are shown: it is still writing the PDF and the
-    // index when the pumping stops.
-    ASSERT_TRUE(testing::PumpUntil([&] { return hidden_names(output).size() == 2; }, 20000));
+    ASSERT_TRUE(testing::PumpUntil(
+        [&] {
+            std::lock_guard lock(gate->mutex);
+            return gate->opened;
+        },
+        60000));
+    ASSERT_EQ(hidden_names(output).size(), 2u);
 
     std::vector<std::string> left_at_the_end = {"not ended"};
     window->end_process = [&](int status) {
