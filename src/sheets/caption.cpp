@@ -1,208 +1,17 @@
 #include "sheets/caption.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "sheets/caption_detail.h"
+#include "sheets/caption_face.h"
 #include "sheets/picture_error.h"
 #include "sheets/text_fit.h"
 
 namespace mosavo {
-namespace {
-
-// FreeType is built without its own error texts; this spells them out from its error list.
-const char* freetype_error_text(FT_Error error_code) {
-#undef FTERRORS_H_
-#define FT_ERROR_START_LIST switch (error_code) {
-#define FT_ERRORDEF(e, v, s) \
-    case v:                  \
-        return s;
-#define FT_ERROR_END_LIST }
-#include FT_ERRORS_H
-    return "unknown error";
-}
-
-// One glyph at the painter's size, rendered once and kept: a run captions hundreds of tiles with
-// the same few letters.
-struct Glyph {
-    int left = 0;  // from the pen position to the first column of the bitmap
-    int top = 0;   // from the baseline up to the first row of the bitmap
-    int width = 0;
-    int rows = 0;
-    FT_Pos advance = 0;  // 26.6
-    std::vector<std::uint8_t> coverage;
-};
-
-struct PlacedGlyph {
-    const Glyph* glyph;
-    long long column;  // of the bitmap's first column, within the box
-};
-
-struct Layout {
-    long long width = 0;
-    long long height = 0;
-    long long ascent = 0;  // rows from the top of the box to the baseline
-    std::vector<PlacedGlyph> glyphs;
-};
-
-}  // namespace
-
-struct CaptionPainter::Face {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    bool tried = false;
-    std::string failure;  // why no font could be loaded, once tried
-    FT_UInt size = 0;
-    std::unordered_map<FT_UInt, std::unordered_map<FT_UInt, Glyph>> glyphs_by_size;
-    std::unordered_map<FT_UInt, Glyph>* glyphs = nullptr;
-
-    Face() = default;
-    Face(const Face&) = delete;
-    Face& operator=(const Face&) = delete;
-    ~Face() {
-        if (face != nullptr) FT_Done_Face(face);
-        if (library != nullptr) FT_Done_FreeType(library);
-    }
-
-    // Empty on success, otherwise why `path` is no usable caption font.
-    std::string open(const std::string& path) {
-        if (path.empty()) return "not installed";
-        FT_Face candidate = nullptr;
-        if (const FT_Error error = FT_New_Face(library, path.c_str(), 0, &candidate)) {
-            return freetype_error_text(error);
-        }
-        const char* flaw = nullptr;
-        if (!FT_IS_SCALABLE(candidate)) {
-            flaw = "not a scalable font";
-        } else if (FT_Select_Charmap(candidate, FT_ENCODING_UNICODE) != 0) {
-            flaw = "no Unicode character map";
-        }
-        if (flaw != nullptr) {
-            FT_Done_Face(candidate);
-            return flaw;
-        }
-        face = candidate;
-        return {};
-    }
-
-    void load(const CaptionFonts& fonts) {
-        tried = true;
-        if (const FT_Error error = FT_Init_FreeType(&library)) {
-            library = nullptr;
-            failure = std::string("Cannot start the font renderer: ") + freetype_error_text(error);
-            return;
-        }
-        const std::string bold_flaw = open(fonts.bold);
-        if (bold_flaw.empty()) return;
-        const std::string regular_flaw = open(fonts.regular);
-        if (regular_flaw.empty()) return;
-        // Name the last font that was there to try; with neither, say what is missing.
-        if (!fonts.regular.empty()) {
-            failure = "Cannot load the caption font \"" + fonts.regular + "\": " + regular_flaw;
-        } else if (!fonts.bold.empty()) {
-            failure = "Cannot load the caption font \"" + fonts.bold + "\": " + bold_flaw;
-        } else {
-            failure =
-                "No caption font: neither Arial nor a font with its metrics (Liberation Sans, "
-                "Arimo) is installed";
-        }
-    }
-
-    // The font is loaded on first use and a failure kept, so that every caption of a run
-    // without a usable font fails alike without touching the disk again.
-    void prepare(const CaptionFonts& fonts) {
-        if (!tried) load(fonts);
-        if (!failure.empty()) throw PictureError(FailureKind::font, failure);
-    }
-
-    void set_size(long long wanted) {
-        if (static_cast<unsigned long long>(wanted) == size) return;
-        size = 0;
-        const FT_Error error = wanted > 0xFFFF
-                                   ? FT_Err_Invalid_Pixel_Size
-                                   : FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(wanted));
-        if (error != 0) {
-            throw PictureError(FailureKind::value, "Cannot draw a caption at font size " +
-                                                       std::to_string(wanted) + ": " +
-                                                       freetype_error_text(error));
-        }
-        size = static_cast<FT_UInt>(wanted);
-        // Each size keeps its own glyphs: a run that shrinks some captions goes back and forth.
-        glyphs = &glyphs_by_size[size];
-    }
-
-    const Glyph& glyph(FT_UInt index) {
-        if (auto it = glyphs->find(index); it != glyphs->end()) return it->second;
-        Glyph& glyph = (*glyphs)[index];
-        // Outlines only: embedded bitmaps would come in other pixel formats and sizes.
-        FT_Error error = FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP);
-        if (error != 0) return glyph;  // drawn as nothing and taking no room
-        const FT_GlyphSlot slot = face->glyph;
-        glyph.advance = slot->advance.x;
-        error = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL);
-        const FT_Bitmap& bitmap = slot->bitmap;
-        if (error != 0 || bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.num_grays != 256) {
-            return glyph;
-        }
-        glyph.left = slot->bitmap_left;
-        glyph.top = slot->bitmap_top;
-        glyph.width = static_cast<int>(bitmap.width);
-        glyph.rows = static_cast<int>(bitmap.rows);
-        glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * glyph.rows);
-        for (int y = 0; y < glyph.rows; ++y) {
-            const unsigned char* row =
-                bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
-            std::copy(row, row + glyph.width,
-                      glyph.coverage.begin() + std::ptrdiff_t{y} * glyph.width);
-        }
-        return glyph;
-    }
-
-    // The measured box: from the pen's start (or the first ink left of it) to the pen's end (or
-    // the last ink right of it), and from the face's ascender down to its descender, each rounded
-    // outward to whole pixels. The baseline and every descender thus lie inside it.
-    Layout lay_out(std::string_view text) {
-        Layout layout;
-        const FT_Size_Metrics& metrics = face->size->metrics;
-        layout.ascent = (metrics.ascender + 63) >> 6;
-        layout.height = layout.ascent + ((-metrics.descender + 63) >> 6);
-
-        const bool kerning = FT_HAS_KERNING(face);
-        FT_Pos pen = 0;
-        FT_UInt previous = 0;
-        long long ink_left = 0, ink_right = 0;
-        for (const char32_t code : decode_utf8(text)) {
-            const FT_UInt index = FT_Get_Char_Index(face, code);
-            if (kerning && previous != 0 && index != 0) {
-                FT_Vector delta;
-                if (FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &delta) == 0) {
-                    pen += delta.x;
-                }
-            }
-            const Glyph& g = glyph(index);
-            const long long column = ((pen + 32) >> 6) + g.left;
-            layout.glyphs.push_back({&g, column});
-            if (g.width > 0) {
-                ink_left = std::min(ink_left, column);
-                ink_right = std::max(ink_right, column + g.width);
-            }
-            pen += g.advance;
-            previous = index;
-        }
-        const long long left = std::min(0LL, ink_left);
-        const long long right = std::max<long long>((pen + 32) >> 6, ink_right);
-        layout.width = right - left;
-        for (PlacedGlyph& placed : layout.glyphs) placed.column -= left;
-        return layout;
-    }
-};
 
 CaptionPainter::CaptionPainter(CaptionFonts fonts, CaptionOptions options)
     : fonts_(std::move(fonts)), options_(std::move(options)), face_(std::make_unique<Face>()) {}
@@ -365,7 +174,7 @@ void paint_line(Raster& tile, const Layout& layout, const CaptionBox& box, Rgb c
     for (const PlacedGlyph& placed : layout.glyphs) {
         const Glyph& g = *placed.glyph;
         const long long glyph_left = box.x + placed.column;
-        const long long glyph_top = box.y + layout.ascent - g.top;
+        const long long glyph_top = box.y + layout.ascent - placed.rise - g.top;
         const long long x0 = std::max(glyph_left, left);
         const long long x1 = std::min(glyph_left + g.width, right);
         const long long y0 = std::max(glyph_top, top);

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "sheets/caption_detail.h"
+#include "sheets/text_shaping.h"
 
 namespace mosavo {
 namespace {
@@ -95,6 +96,44 @@ CaptionFonts find_caption_fonts_in(const std::vector<std::string>& folders) {
     CaptionFonts fonts{first_match(config, true), first_match(config, false)};
     FcConfigDestroy(config);
     return fonts;
+}
+
+FontFile find_fallback_font(char32_t code, bool bold) {
+    std::lock_guard lock(fontconfig_mutex());
+    if (!FcInit()) return {};
+    FcConfig* config = FcConfigGetCurrent();
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* wanted = FcCharSetCreate();
+    FontFile found;
+    if (pattern != nullptr && wanted != nullptr && FcCharSetAddChar(wanted, code)) {
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        // The best match need not have the character: the first font in order of preference
+        // that has it is the one.
+        FcFontSet* fonts = FcFontSort(config, pattern, FcTrue, nullptr, &result);
+        for (int i = 0; fonts != nullptr && i < fonts->nfont && found.path.empty(); ++i) {
+            FcPattern* font = fonts->fonts[i];
+            FcCharSet* has = nullptr;
+            FcBool scalable = FcFalse;
+            FcChar8* path = nullptr;
+            FcPatternGetBool(font, FC_SCALABLE, 0, &scalable);
+            if (scalable && FcPatternGetCharSet(font, FC_CHARSET, 0, &has) == FcResultMatch &&
+                FcCharSetHasChar(has, code) &&
+                FcPatternGetString(font, FC_FILE, 0, &path) == FcResultMatch) {
+                found = {reinterpret_cast<const char*>(path), integer_of(font, FC_INDEX, 0)};
+            }
+        }
+        if (fonts != nullptr) FcFontSetDestroy(fonts);
+    }
+    if (wanted != nullptr) FcCharSetDestroy(wanted);
+    if (pattern != nullptr) FcPatternDestroy(pattern);
+    return found;
 }
 
 }  // namespace mosavo

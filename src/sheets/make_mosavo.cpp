@@ -117,6 +117,10 @@ void place_pictures(const RunSettings& settings, const std::vector<std::string>&
     std::optional<TileCache> cache;
     if (settings.use_tile_cache && !environment.cache_folder.empty())
         cache.emplace(environment.cache_folder, settings.tile_cache_limit);
+    if (cache && !cache->refusal().empty()) {
+        channel.write_error(cache->refusal());
+        cache.reset();
+    }
     const TileRecipe recipe = run_tile_recipe(settings, cache ? &*cache : nullptr);
     std::optional<CaptionFonts> caption_fonts;
     if (settings.overlay) caption_fonts = environment.caption_fonts;

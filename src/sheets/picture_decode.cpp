@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -168,17 +169,26 @@ vips::VImage image_of(const DecodedPicture& picture) {
     return image;
 }
 
-bool well_formed(const DecodedPicture& picture) {
+std::optional<std::uint64_t> sample_bytes(const DecodedPicture& picture) {
     if (picture.width <= 0 || picture.height <= 0 || picture.bands < 1 || picture.bands > 16 ||
         picture.orientation < 1 || picture.orientation > 8 ||
         picture.band_format < VIPS_FORMAT_UCHAR || picture.band_format >= VIPS_FORMAT_LAST ||
         !known_enum(VIPS_TYPE_BAND_FORMAT, picture.band_format) ||
         !known_enum(VIPS_TYPE_INTERPRETATION, picture.interpretation))
-        return false;
+        return std::nullopt;
     auto format = static_cast<VipsBandFormat>(picture.band_format);
-    if (vips_band_format_iscomplex(format)) return false;
-    return picture.pixels.size() == std::size_t(picture.width) * std::size_t(picture.height) *
-                                        std::size_t(picture.bands) * vips_format_sizeof(format);
+    if (vips_band_format_iscomplex(format)) return std::nullopt;
+    // A cache entry's description can say anything: the product is checked, not trusted.
+    std::uint64_t bytes = std::uint64_t(picture.width) * std::uint64_t(picture.height);
+    if (__builtin_mul_overflow(bytes, std::uint64_t(picture.bands) * vips_format_sizeof(format),
+                               &bytes) ||
+        bytes > std::numeric_limits<std::size_t>::max())
+        return std::nullopt;
+    return bytes;
+}
+
+bool well_formed(const DecodedPicture& picture) {
+    return sample_bytes(picture) == picture.pixels.size();
 }
 
 std::optional<DecodeKey> decode_key(int fd, int reduction, bool raw_preview) {
@@ -189,6 +199,7 @@ std::optional<DecodeKey> decode_key(int fd, int reduction, bool raw_preview) {
     key.inode = info.st_ino;
     key.size = static_cast<std::uint64_t>(info.st_size);
     key.modified_ns = std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    key.changed_ns = std::int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
     key.reduction = static_cast<std::uint32_t>(reduction);
     key.raw_preview = raw_preview ? 1 : 0;
     return key;

@@ -65,6 +65,10 @@ DecodedPicture hold_decoded(const vips::VImage& image, const PictureMetadata& me
 /// The image that `picture` holds, as the decoder gave it. `picture` must outlive it.
 vips::VImage image_of(const DecodedPicture& picture);
 
+/// The bytes that the samples of `picture` take as its size, bands and band format say; nothing
+/// when these are not ones that image_of can show.
+std::optional<std::uint64_t> sample_bytes(const DecodedPicture& picture);
+
 /// Whether `picture` is one that image_of can show: a band format, interpretation and size
 /// that agree with its samples (a cache entry is checked before it is trusted).
 bool well_formed(const DecodedPicture& picture);

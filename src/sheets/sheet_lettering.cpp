@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "sheets/caption_detail.h"
 #include "sheets/picture_error.h"
+#include "sheets/text_shaping.h"
 
 namespace mosavo {
 
@@ -21,10 +24,14 @@ constexpr char32_t kEllipsis = U'\u2026';
 struct Lettering::Face {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    std::unique_ptr<FontChain> chain;
     std::string failure;
     bool tried = false;
+    // A header is measured many times over while it is shortened; its letters are few.
+    std::unordered_map<char32_t, FT_Pos> advances;
 
     ~Face() {
+        chain.reset();
         if (face != nullptr) FT_Done_Face(face);
         if (library != nullptr) FT_Done_FreeType(library);
     }
@@ -37,14 +44,16 @@ struct Lettering::Face {
             failure = "Cannot start the font renderer";
             return;
         }
-        for (const std::string& path : {fonts.regular, fonts.bold}) {
-            if (path.empty() || FT_New_Face(library, path.c_str(), 0, &face) != 0) {
+        for (const std::string* path : {&fonts.regular, &fonts.bold}) {
+            if (path->empty() || FT_New_Face(library, path->c_str(), 0, &face) != 0) {
                 face = nullptr;
                 continue;
             }
             if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0 &&
-                FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_size)) == 0)
+                FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_size)) == 0) {
+                chain = std::make_unique<FontChain>(library, face, path == &fonts.bold);
                 return;
+            }
             FT_Done_Face(face);
             face = nullptr;
         }
@@ -54,11 +63,15 @@ struct Lettering::Face {
     }
 
     FT_Pos advance(char32_t code) {
-        if (FT_Load_Char(face, code, FT_LOAD_NO_BITMAP) != 0) return 0;
-        return face->glyph->advance.x;
+        if (auto it = advances.find(code); it != advances.end()) return it->second;
+        FT_Pos value = 0;
+        if (FT_Load_Char(face, code, FT_LOAD_NO_BITMAP) == 0) value = face->glyph->advance.x;
+        advances.emplace(code, value);
+        return value;
     }
 
     std::int64_t width(const std::u32string& text) {
+        if (needs_shaping(text, face)) return (shape_line(text, *chain).advance + 63) >> 6;
         FT_Pos pen = 0;
         for (char32_t c : text) pen += advance(c);
         return (pen + 63) >> 6;
@@ -79,14 +92,52 @@ std::string Lettering::fit(const std::string& text, std::int64_t width) {
     if (measure(text) <= width) return text;
     // Keep as much of both ends as fits: the start and the end of a path or title say most.
     const std::u32string whole = decode_utf8(text);
-    for (std::size_t keep = whole.size(); keep-- > 0;) {
+    auto keeping = [&](std::size_t keep) {
         std::u32string shortened = whole.substr(0, (keep + 1) / 2);
         shortened += kEllipsis;
         shortened += whole.substr(whole.size() - keep / 2);
-        if (face_->width(shortened) <= width) return encode_utf8(shortened);
+        return shortened;
+    };
+    // The width grows with every character kept, so halving the range finds the most that fit
+    // in a few measurements where trying each count would take as many as the text is long.
+    if (whole.empty() || face_->width(keeping(0)) > width) return {};
+    std::size_t fits = 0, too_many = whole.size();
+    while (too_many - fits > 1) {
+        const std::size_t middle = fits + (too_many - fits) / 2;
+        if (face_->width(keeping(middle)) <= width)
+            fits = middle;
+        else
+            too_many = middle;
     }
-    return {};
+    return encode_utf8(keeping(fits));
 }
+
+namespace {
+
+// Lays the coverage of the glyph rendered in `slot` on the canvas with its first column at `left`
+// and its first row at `top`; what falls outside the canvas is cut off.
+void lay_glyph(Raster& canvas, const FT_GlyphSlot slot, std::int64_t left, std::int64_t top,
+               Rgb color) {
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return;
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+        const std::int64_t y = top + row;
+        if (y < 0 || y >= canvas.height) continue;
+        const unsigned char* coverage =
+            bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+        for (unsigned column = 0; column < bitmap.width; ++column) {
+            const std::int64_t x = left + column;
+            const unsigned c = coverage[column];
+            if (c == 0 || x < 0 || x >= canvas.width) continue;
+            std::uint8_t* pixel = canvas.at(static_cast<int>(x), static_cast<int>(y));
+            pixel[0] = blend(pixel[0], color.red, c);
+            pixel[1] = blend(pixel[1], color.green, c);
+            pixel[2] = blend(pixel[2], color.blue, c);
+        }
+    }
+}
+
+}  // namespace
 
 void Lettering::draw_line(Raster& canvas, const std::string& text, PixelBox box, Rgb color) {
     const std::u32string line = decode_utf8(fit(text, box.width));
@@ -95,31 +146,26 @@ void Lettering::draw_line(Raster& canvas, const std::string& text, PixelBox box,
     const std::int64_t ascent = (metrics.ascender + 63) >> 6;
     const std::int64_t height = ascent + ((-metrics.descender + 63) >> 6);
     const std::int64_t baseline = box.top + (box.height - height) / 2 + ascent;
-    FT_Pos pen = (box.left + (box.width - face_->width(line)) / 2) * 64;
+    const FT_Pos start = (box.left + (box.width - face_->width(line)) / 2) * 64;
 
+    if (needs_shaping(line, face)) {
+        for (const ShapedGlyph& glyph : shape_line(line, *face_->chain).glyphs) {
+            const FT_Face source = face_->chain->face(glyph.slot);
+            if (FT_Load_Glyph(source, glyph.index, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0)
+                continue;
+            const FT_GlyphSlot slot = source->glyph;
+            lay_glyph(canvas, slot, ((start + glyph.x + 32) >> 6) + slot->bitmap_left,
+                      baseline - ((glyph.y + 32) >> 6) - slot->bitmap_top, color);
+        }
+        return;
+    }
+    FT_Pos pen = start;
     for (char32_t code : line) {
         if (FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0) continue;
         const FT_GlyphSlot slot = face->glyph;
-        const FT_Bitmap& bitmap = slot->bitmap;
-        const std::int64_t left = ((pen + 32) >> 6) + slot->bitmap_left;
-        const std::int64_t top = baseline - slot->bitmap_top;
+        lay_glyph(canvas, slot, ((pen + 32) >> 6) + slot->bitmap_left, baseline - slot->bitmap_top,
+                  color);
         pen += slot->advance.x;
-        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) continue;
-        for (unsigned row = 0; row < bitmap.rows; ++row) {
-            const std::int64_t y = top + row;
-            if (y < 0 || y >= canvas.height) continue;
-            const unsigned char* coverage =
-                bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
-            for (unsigned column = 0; column < bitmap.width; ++column) {
-                const std::int64_t x = left + column;
-                const unsigned c = coverage[column];
-                if (c == 0 || x < 0 || x >= canvas.width) continue;
-                std::uint8_t* pixel = canvas.at(static_cast<int>(x), static_cast<int>(y));
-                pixel[0] = blend(pixel[0], color.red, c);
-                pixel[1] = blend(pixel[1], color.green, c);
-                pixel[2] = blend(pixel[2], color.blue, c);
-            }
-        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,155 +14,21 @@
 #include <cstring>
 #include <ctime>
 
-#include "sheets/unique_fd.h"
+#include "sheets/shown_name.h"
+#include "sheets/tile_cache_entry.h"
 
 namespace mosavo {
 
 namespace {
 
-// An entry: the header below, then the payload (the picture) that the header's length and
-// checksum describe. A new layout takes a new version, so older entries are misses.
-constexpr char kMagic[8] = {'M', 'O', 'S', 'A', 'V', 'O', 'T', 'C'};
-constexpr std::uint32_t kVersion = 1;
 constexpr const char* kEntrySuffix = ".tile";
 constexpr const char* kTemporaryPrefix = ".new-";
 // A temporary file this old was left by a run that was killed while writing it.
 constexpr std::time_t kAbandonedSeconds = 3600;
-
-struct EntryHeader {
-    char magic[8];
-    std::uint32_t version;
-    std::uint32_t raw_preview;
-    std::uint64_t device;
-    std::uint64_t inode;
-    std::uint64_t size;
-    std::int64_t modified_ns;
-    std::uint32_t reduction;
-    /// The payload is the picture's description, this long, then its samples.
-    std::uint32_t description_length;
-    std::uint64_t payload_length;
-    std::uint64_t payload_checksum;
-};
-static_assert(sizeof(EntryHeader) == 72);
-
-// A fast checksum, eight bytes at a time: it only has to notice damage, nobody forges entries
-// in a folder only the user can write.
-std::uint64_t checksum(const std::uint8_t* data, std::size_t length, std::uint64_t seed = 0) {
-    std::uint64_t hash = (0x9e3779b97f4a7c15ull + seed) ^ length;
-    std::size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + i, 8);
-        hash = (hash ^ word) * 0xff51afd7ed558ccdull;
-        hash ^= hash >> 32;
-    }
-    for (; i < length; ++i) hash = (hash ^ data[i]) * 0x100000001b3ull;
-    hash ^= hash >> 29;
-    return hash * 0xc4ceb9fe1a85ec53ull;
-}
-
-class Writer {
-public:
-    void number(std::int64_t value) { bytes(&value, sizeof value); }
-    void text(const std::string& value) {
-        number(static_cast<std::int64_t>(value.size()));
-        bytes(value.data(), value.size());
-    }
-    void bytes(const void* data, std::size_t length) {
-        if (length == 0) return;
-        std::size_t end = out.size();
-        out.resize(end + length);
-        std::memcpy(out.data() + end, data, length);
-    }
-    std::vector<std::uint8_t> out;
-};
-
-// Reads what Writer wrote; any read past the end makes it fail for good.
-class Reader {
-public:
-    Reader(const std::uint8_t* data, std::size_t length) : data_(data), left_(length) {}
-    std::int64_t number() {
-        std::int64_t value = 0;
-        take(&value, sizeof value);
-        return value;
-    }
-    int small_number() {
-        std::int64_t value = number();
-        if (value < -(1 << 30) || value > (1 << 30)) failed_ = true;
-        return static_cast<int>(value);
-    }
-    std::string text() {
-        std::int64_t length = number();
-        if (length < 0 || static_cast<std::uint64_t>(length) > left_) failed_ = true;
-        if (failed_) return {};
-        std::string value(reinterpret_cast<const char*>(data_), static_cast<std::size_t>(length));
-        skip(static_cast<std::size_t>(length));
-        return value;
-    }
-    void take(void* out, std::size_t length) {
-        if (failed_ || length > left_) {
-            failed_ = true;
-            return;
-        }
-        std::memcpy(out, data_, length);
-        skip(length);
-    }
-    bool ok() const { return !failed_; }
-    std::size_t left() const { return left_; }
-
-private:
-    void skip(std::size_t length) {
-        data_ += length;
-        left_ -= length;
-    }
-    const std::uint8_t* data_;
-    std::size_t left_;
-    bool failed_ = false;
-};
-
-// Everything but the samples.
-std::vector<std::uint8_t> description_of(const DecodedPicture& picture) {
-    Writer writer;
-    for (int value : {picture.width, picture.height, picture.bands, picture.band_format,
-                      picture.interpretation, picture.orientation})
-        writer.number(value);
-    writer.text(picture.icc_profile);
-    const PictureMetadata& metadata = picture.metadata;
-    writer.number(metadata.taken ? 1 : 0);
-    CaptureTime taken = metadata.taken.value_or(CaptureTime{});
-    for (int value : {taken.year, taken.month, taken.day, taken.hour, taken.minute, taken.second})
-        writer.number(value);
-    writer.text(metadata.camera);
-    writer.text(metadata.lens);
-    writer.text(metadata.exposure);
-    writer.number(metadata.width);
-    writer.number(metadata.height);
-    return std::move(writer.out);
-}
-
-// The picture that description_of described, without its samples.
-std::optional<DecodedPicture> described(const std::uint8_t* data, std::size_t length) {
-    Reader reader(data, length);
-    DecodedPicture picture;
-    for (int* value : {&picture.width, &picture.height, &picture.bands, &picture.band_format,
-                       &picture.interpretation, &picture.orientation})
-        *value = reader.small_number();
-    picture.icc_profile = reader.text();
-    PictureMetadata& metadata = picture.metadata;
-    bool has_time = reader.number() != 0;
-    CaptureTime taken;
-    for (int* value :
-         {&taken.year, &taken.month, &taken.day, &taken.hour, &taken.minute, &taken.second})
-        *value = reader.small_number();
-    if (has_time) metadata.taken = taken;
-    metadata.camera = reader.text();
-    metadata.lens = reader.text();
-    metadata.exposure = reader.text();
-    metadata.width = reader.small_number();
-    metadata.height = reader.small_number();
-    if (!reader.ok() || reader.left() != 0) return std::nullopt;
-    return picture;
-}
+// No decode that a run holds in memory (and so none it stores) has more than a quarter of a
+// gigabyte of samples, whatever the cache's limit: an entry that says it has more is no entry.
+constexpr std::uint64_t kLargestEntry =
+    (std::uint64_t(256) << 20) + kLongestDescription + sizeof(EntryHeader);
 
 bool write_all(int fd, const void* data, std::size_t length) {
     const auto* next = static_cast<const std::uint8_t*>(data);
@@ -197,8 +64,23 @@ bool make_private_folder(const std::string& path) {
     return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
+// A new file of the user's alone in `folder`, under a temporary name of its own.
+UniqueFd make_temporary(int folder, std::string& name) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::uint64_t random = 0;
+        if (getrandom(&random, sizeof random, 0) != sizeof random) return UniqueFd();
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random));
+        name = std::string(kTemporaryPrefix) + suffix;
+        UniqueFd file(openat(folder, name.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (file.is_open() || errno != EEXIST) return file;
+    }
+    return UniqueFd();
+}
+
 struct EntryFile {
-    std::string path;
+    std::string name;
     std::uint64_t bytes;
     timespec used;
 };
@@ -221,85 +103,114 @@ std::string default_tile_cache_folder() {
 }
 
 TileCache::TileCache(std::string folder, std::uint64_t limit)
-    : folder_(std::move(folder)), limit_(limit) {}
+    : folder_(std::move(folder)),
+      limit_(limit),
+      largest_entry_(std::min(limit / 8, kLargestEntry)) {
+    open_folder(false);
+}
 
 std::string TileCache::entry_path(const DecodeKey& key) const {
-    // The name only spreads the entries; the header says which key an entry really holds.
-    std::uint64_t fields[] = {key.device,    key.inode,
-                              key.size,      static_cast<std::uint64_t>(key.modified_ns),
-                              key.reduction, key.raw_preview};
-    char name[32];
-    std::snprintf(name, sizeof name, "%016llx",
-                  static_cast<unsigned long long>(
-                      checksum(reinterpret_cast<const std::uint8_t*>(fields), sizeof fields)));
-    return folder_ + "/" + name + kEntrySuffix;
+    return folder_ + "/" + entry_file_name(key);
+}
+
+std::string TileCache::refusal() const {
+    std::lock_guard lock(folder_mutex_);
+    return refusal_;
+}
+
+// The folder's descriptor, or -1 while there is none (not made yet, or refused). Opened once,
+// without following a link, and checked through the descriptor itself, so that what was checked
+// is what is used.
+int TileCache::open_folder(bool make) {
+    std::lock_guard lock(folder_mutex_);
+    if (folder_fd_.is_open()) return folder_fd_.get();
+    if (folder_.empty() || limit_ == 0 || !refusal_.empty()) return -1;
+    if (make) {
+        std::size_t slash = folder_.find_last_of('/');
+        if (slash != std::string::npos && slash > 0) make_private_folder(folder_.substr(0, slash));
+        mkdir(folder_.c_str(), 0700);
+    }
+    UniqueFd folder(open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    std::string reason;
+    struct stat info {};
+    if (!folder.is_open()) {
+        const int error = errno;
+        // Not there yet: the first store makes it.
+        if (error == ENOENT) return -1;
+        // Opened without following a link, a link reads as no folder: lstat tells which.
+        if (error == ELOOP || error == ENOTDIR)
+            reason = lstat(folder_.c_str(), &info) == 0 && S_ISLNK(info.st_mode)
+                         ? "it is a symbolic link"
+                         : "it is not a folder";
+        else
+            reason = std::strerror(error);
+    } else if (fstat(folder.get(), &info) != 0) {
+        reason = std::strerror(errno);
+    } else if (info.st_uid != geteuid()) {
+        reason = "it belongs to another user";
+    } else if ((info.st_mode & 07777) != 0700 && fchmod(folder.get(), 0700) != 0) {
+        // The user's own folder, made private (others could plant entries in one open to them)
+        // and writable, without a sticky bit that would keep foreign entries from being replaced.
+        reason = std::strerror(errno);
+    }
+    if (!reason.empty()) {
+        refusal_ = "Not using the tile cache " + shown_name(folder_) + ": " + reason;
+        return -1;
+    }
+    folder_fd_ = std::move(folder);
+    return folder_fd_.get();
 }
 
 std::optional<DecodedPicture> TileCache::find(const DecodeKey& key) {
-    if (folder_.empty() || limit_ == 0) return std::nullopt;
-    UniqueFd file(open(entry_path(key).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    int folder = open_folder(false);
+    if (folder < 0) return std::nullopt;
+    UniqueFd file(openat(folder, entry_file_name(key).c_str(),
+                         O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (!file.is_open()) return std::nullopt;
+    // Only the user's own entries, and none longer than a store keeps: nothing is allocated
+    // for an entry that says it is larger.
     struct stat info {};
-    if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::uint64_t>(info.st_size) < sizeof(EntryHeader))
+    if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
+        static_cast<std::uint64_t>(info.st_size) > largest_entry_)
         return std::nullopt;
     EntryHeader header{};
     if (!read_all(file.get(), &header, sizeof header)) return std::nullopt;
-    DecodeKey stored{header.device,      header.inode,     header.size,
-                     header.modified_ns, header.reduction, header.raw_preview};
-    if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.version != kVersion ||
-        stored != key ||
-        header.payload_length != static_cast<std::uint64_t>(info.st_size) - sizeof header)
-        return std::nullopt;
-    if (header.description_length > header.payload_length) return std::nullopt;
-    std::vector<std::uint8_t> description(header.description_length);
+    std::optional<EntryLayout> layout =
+        entry_layout(header, key, static_cast<std::uint64_t>(info.st_size));
+    if (!layout) return std::nullopt;
+    std::vector<std::uint8_t> description(layout->description_length);
     if (!read_all(file.get(), description.data(), description.size())) return std::nullopt;
-    std::optional<DecodedPicture> picture = described(description.data(), description.size());
+    std::optional<DecodedPicture> picture = entry_picture(*layout, description.data());
     if (!picture) return std::nullopt;
     // The samples go straight where the picture keeps them.
-    picture->pixels.resize(header.payload_length - header.description_length);
+    picture->pixels.resize(layout->pixel_length);
     if (!read_all(file.get(), picture->pixels.data(), picture->pixels.size()) ||
-        checksum(picture->pixels.data(), picture->pixels.size(),
-                 checksum(description.data(), description.size())) != header.payload_checksum)
+        !entry_checksum_holds(header, description.data(), *picture))
         return std::nullopt;
     // Used now: the last to go when the cache is full.
-    if (picture) futimens(file.get(), nullptr);
+    futimens(file.get(), nullptr);
     return picture;
 }
 
 void TileCache::store(const DecodeKey& key, const DecodedPicture& picture) {
     if (folder_.empty() || limit_ == 0) return;
-    std::vector<std::uint8_t> description = description_of(picture);
-    const std::uint64_t payload_length = description.size() + picture.pixels.size();
-    const std::uint64_t entry_bytes = sizeof(EntryHeader) + payload_length;
-    if (entry_bytes > limit_ / 8) return;
-    if (!make_private_folder(folder_)) return;
-
-    EntryHeader header{};
-    std::memcpy(header.magic, kMagic, sizeof kMagic);
-    header.version = kVersion;
-    header.raw_preview = key.raw_preview;
-    header.device = key.device;
-    header.inode = key.inode;
-    header.size = key.size;
-    header.modified_ns = key.modified_ns;
-    header.reduction = key.reduction;
-    header.description_length = static_cast<std::uint32_t>(description.size());
-    header.payload_length = payload_length;
-    header.payload_checksum = checksum(picture.pixels.data(), picture.pixels.size(),
-                                       checksum(description.data(), description.size()));
+    const std::vector<std::uint8_t> start = entry_start(key, picture);
+    const std::uint64_t entry_bytes = start.size() + picture.pixels.size();
+    if (entry_bytes > largest_entry_) return;
+    int folder = open_folder(true);
+    if (folder < 0) return;
 
     // Written whole under a name of its own, then renamed over the entry: a reader sees the old
     // entry or the new one, never a part. No flush to the disk: the checksum catches an entry
     // that a crash left damaged.
-    std::string temporary = folder_ + "/" + kTemporaryPrefix + "XXXXXX";
-    UniqueFd file(mkostemp(temporary.data(), O_CLOEXEC));  // mode 0600
+    std::string temporary;
+    UniqueFd file = make_temporary(folder, temporary);
     if (!file.is_open()) return;
-    bool written = write_all(file.get(), &header, sizeof header) &&
-                   write_all(file.get(), description.data(), description.size()) &&
+    bool written = write_all(file.get(), start.data(), start.size()) &&
                    write_all(file.get(), picture.pixels.data(), picture.pixels.size());
-    if (file.close() != 0 || !written || rename(temporary.c_str(), entry_path(key).c_str()) != 0) {
-        unlink(temporary.c_str());
+    if (file.close() != 0 || !written ||
+        renameat(folder, temporary.c_str(), folder, entry_file_name(key).c_str()) != 0) {
+        unlinkat(folder, temporary.c_str(), 0);
         return;
     }
 
@@ -307,34 +218,40 @@ void TileCache::store(const DecodeKey& key, const DecodedPicture& picture) {
     if (!bytes_) {
         // Learn what is there (this entry included) and make room if need be.
         bytes_ = 0;
-        evict_down_to(limit_);
+        evict_down_to(folder, limit_);
     } else {
         *bytes_ += entry_bytes;
     }
     // Down to nine tenths, so that the next stores do not each have to make room.
-    if (*bytes_ > limit_) evict_down_to(limit_ - limit_ / 10);
+    if (*bytes_ > limit_) evict_down_to(folder, limit_ - limit_ / 10);
 }
 
-void TileCache::evict_down_to(std::uint64_t target) {
-    DIR* folder = opendir(folder_.c_str());
-    if (!folder) return;
+void TileCache::evict_down_to(int folder, std::uint64_t target) {
+    // A listing of its own, so that no other reading of the folder moves under it.
+    int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = listed >= 0 ? fdopendir(listed) : nullptr;
+    if (!listing) {
+        if (listed >= 0) close(listed);
+        return;
+    }
     std::vector<EntryFile> entries;
     std::uint64_t total = 0;
     const std::time_t now = std::time(nullptr);
-    while (const dirent* item = readdir(folder)) {
+    while (const dirent* item = readdir(listing)) {
         std::string name = item->d_name;
-        std::string path = folder_ + "/" + name;
         struct stat info {};
-        if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode))
+            continue;
         if (name.starts_with(kTemporaryPrefix)) {
-            if (now - info.st_mtime > kAbandonedSeconds) unlink(path.c_str());
+            if (now - info.st_mtime > kAbandonedSeconds) unlinkat(folder, name.c_str(), 0);
             continue;
         }
         if (!name.ends_with(kEntrySuffix)) continue;
-        entries.push_back({path, static_cast<std::uint64_t>(info.st_size), info.st_mtim});
+        entries.push_back({name, static_cast<std::uint64_t>(info.st_size), info.st_mtim});
         total += static_cast<std::uint64_t>(info.st_size);
     }
-    closedir(folder);
+    closedir(listing);
     std::sort(entries.begin(), entries.end(), [](const EntryFile& a, const EntryFile& b) {
         return a.used.tv_sec != b.used.tv_sec ? a.used.tv_sec < b.used.tv_sec
                                               : a.used.tv_nsec < b.used.tv_nsec;
@@ -342,7 +259,7 @@ void TileCache::evict_down_to(std::uint64_t target) {
     // Another run may remove the same entries at the same time; either way they are gone.
     for (const EntryFile& entry : entries) {
         if (total <= target) break;
-        unlink(entry.path.c_str());
+        unlinkat(folder, entry.name.c_str(), 0);
         total -= entry.bytes;
     }
     bytes_ = total;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sheets/caption_detail.h"
 #include "sheets/sheet_lettering.h"
 
 namespace mosavo {
@@ -59,6 +60,33 @@ TEST(SheetLettering, LongTextIsShortenedInTheMiddle) {
     EXPECT_TRUE(shortened.starts_with("Roll 12")) << shortened;
     EXPECT_TRUE(shortened.ends_with("sheet 3")) << shortened;
     EXPECT_EQ(lettering.fit(text, 0), "");
+}
+
+TEST(SheetLettering, AHeaderOfFortyThousandCharactersKeepsTheMostThatFit) {
+    Lettering lettering(find_caption_fonts(), 50);
+    std::string latin, hebrew;
+    for (int i = 0; latin.size() < 40000; ++i) latin += "frame " + std::to_string(i) + " — ";
+    while (decode_utf8(hebrew).size() < 40000) hebrew += "תמונה של הים ";
+    for (const std::string& text : {latin, hebrew}) {
+        const std::u32string whole = decode_utf8(text);
+        // As many characters kept as fit, the start taking the odd one.
+        auto keeping = [&](std::size_t keep) {
+            return encode_utf8(whole.substr(0, (keep + 1) / 2) + U"…" +
+                               whole.substr(whole.size() - keep / 2));
+        };
+        for (const std::int64_t width : {0, 1000, 30000}) {
+            SCOPED_TRACE(std::to_string(width));
+            const std::string fitted = lettering.fit(text, width);
+            if (width == 0) {
+                EXPECT_EQ(fitted, "");
+                continue;
+            }
+            const std::size_t keep = decode_utf8(fitted).size() - 1;
+            EXPECT_EQ(fitted, keeping(keep));
+            EXPECT_LE(lettering.measure(fitted), width);
+            EXPECT_GT(lettering.measure(keeping(keep + 1)), width);
+        }
+    }
 }
 
 TEST(SheetLettering, BlackOnLightColoursWhiteOnDarkOnes) {

@@ -247,6 +247,12 @@ TEST(TileCache, ADamagedOrForeignEntryIsAMissAndIsReplaced) {
         bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
         return bytes;
     };
+    // The inode is the header's fourth field.
+    auto other_made_this = [&] {
+        std::string bytes = other;
+        bytes[24] = 1;
+        return bytes;
+    };
     const Case cases[] = {
         {"empty", ""},
         {"cut short", whole.substr(0, whole.size() - 1)},
@@ -255,6 +261,7 @@ TEST(TileCache, ADamagedOrForeignEntryIsAMissAndIsReplaced) {
         {"another magic", flipped(0)},
         {"another version", flipped(8)},
         {"another key's entry", other},
+        {"another key's entry, its header made to say this key", other_made_this()},
         {"a sample changed", flipped(whole.size() - 10)},
         {"the description changed", flipped(80)},
         {"not an entry at all", std::string(whole.size(), 'x')},
