@@ -5,7 +5,7 @@ TSAN_BUILD = build-tsan
 SAN_BUILD  = build-sanitize
 FUZZ_SECONDS ?= 60
 FUZZ_SHORT_SECONDS ?= 20
-FUZZERS    = settings_fuzz text_template_fuzz units_fuzz
+FUZZERS    = settings_fuzz text_template_fuzz units_fuzz tile_entry_fuzz
 JOBS      ?= $(shell nproc)
 
 .PHONY: all deps configure build run test test-tsan test-sanitize check-format format package test-package bench fuzz clean
@@ -60,7 +60,7 @@ $(SAN_BUILD)/build.ninja: CMakeLists.txt
 	  -DMOSAVO_SANITIZE=address,undefined -DMOSAVO_FUZZ=ON -DMOSAVO_BUILD_GUI=OFF
 
 sanitize-build: deps $(SAN_BUILD)/build.ninja
-	cmake --build $(SAN_BUILD) -j $(JOBS) --target mosavo_tests mosavo-cli settings_fuzz_seeds \
+	cmake --build $(SAN_BUILD) -j $(JOBS) --target mosavo_tests mosavo-cli settings_fuzz_seeds tile_entry_fuzz_seeds \
 	  $(FUZZERS)
 
 # The engine, settings and command-line tests under AddressSanitizer and
