@@ -1,19 +1,25 @@
 # The README's commands. Everything else is CMake's.
 BUILD     ?= build
 TSAN_BUILD = build-tsan
-FUZZ_BUILD = fuzz-build
+# One clang build for the address and undefined-behaviour checks and the fuzzers.
+SAN_BUILD  = build-sanitize
 FUZZ_SECONDS ?= 60
+FUZZ_SHORT_SECONDS ?= 20
+FUZZERS    = settings_fuzz text_template_fuzz units_fuzz tile_entry_fuzz
 JOBS      ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-tsan package test-package bench fuzz clean
+.PHONY: all deps configure build run test test-tsan test-sanitize check-format format package test-package bench fuzz clean
 
 all: build
 
 deps:
 	@scripts/install-deps
 
+# CI builds with warnings as errors; a build of your own only shows them.
+WERROR    = $(if $(CI),ON,OFF)
+
 $(BUILD)/build.ninja: CMakeLists.txt
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOSAVO_WERROR=$(WERROR)
 
 configure: deps $(BUILD)/build.ninja
 
@@ -48,18 +54,40 @@ bench: build
 	@scripts/install-deps bench
 	bench/run $(BUILD)
 
-# Fuzzes the settings file reader for FUZZ_SECONDS, starting from files that the writer makes.
-# Inputs that crash or hang it land in $(FUZZ_BUILD)/ as crash-*, timeout-* or oom-*.
-fuzz: deps
-	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+$(SAN_BUILD)/build.ninja: CMakeLists.txt
+	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DMOSAVO_FUZZ=ON -DMOSAVO_BUILD_GUI=OFF -DBUILD_TESTING=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target settings_fuzz settings_fuzz_seeds
-	mkdir -p $(FUZZ_BUILD)/corpus
-	$(FUZZ_BUILD)/bin/settings_fuzz_seeds $(FUZZ_BUILD)/seeds
-	$(FUZZ_BUILD)/bin/settings_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
-	  -dict=tests/fuzz/settings.dict -artifact_prefix=$(FUZZ_BUILD)/ \
-	  $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
+	  -DMOSAVO_SANITIZE=address,undefined -DMOSAVO_FUZZ=ON -DMOSAVO_BUILD_GUI=OFF
+
+sanitize-build: deps $(SAN_BUILD)/build.ninja
+	cmake --build $(SAN_BUILD) -j $(JOBS) --target mosavo_tests mosavo-cli settings_fuzz_seeds tile_entry_fuzz_seeds \
+	  $(FUZZERS)
+
+# The engine, settings and command-line tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then each fuzzer for FUZZ_SHORT_SECONDS from its seeds. Any report
+# fails the target. Leaks that the libraries keep on purpose are listed in tests/lsan.supp.
+test-sanitize: sanitize-build
+	ASAN_OPTIONS=$(ASAN_OPTIONS) LSAN_OPTIONS=$(LSAN_OPTIONS) UBSAN_OPTIONS=$(UBSAN_OPTIONS) \
+	  $(SAN_BUILD)/bin/mosavo_tests --gtest_brief=1
+	tests/fuzz/run-fuzzers $(SAN_BUILD) $(FUZZ_SHORT_SECONDS) $(FUZZERS)
+
+ASAN_OPTIONS  = detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0
+LSAN_OPTIONS  = suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
+UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
+
+# Fuzzes the settings file reader for FUZZ_SECONDS, starting from files that the writer makes.
+# Inputs that crash or hang it land in $(SAN_BUILD)/fuzz/ as crash-*, timeout-* or oom-*.
+fuzz: sanitize-build
+	tests/fuzz/run-fuzzers $(SAN_BUILD) $(FUZZ_SECONDS) settings_fuzz
+
+# Every C++ source as .clang-format lays it out: check-format fails on any difference, format
+# rewrites the files that differ.
+SOURCES = $(shell git ls-files '*.cpp' '*.h')
+check-format:
+	clang-format --dry-run --Werror $(SOURCES)
+
+format:
+	clang-format -i $(SOURCES)
 
 clean:
-	rm -rf $(BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(TSAN_BUILD) $(SAN_BUILD)

@@ -193,8 +193,11 @@ TEST(Paper, TheCanvasDecidesRowsAndPages) {
 
 TEST(Paper, AMarginMovesTheSecondRowStart) {
     TempDir input, output;
-    for (int i = 0; i < 12; ++i)
-        make_jpeg(input / ("p" + std::to_string(10 + i) + ".jpg"), 400, 300);
+    for (int i = 0; i < 12; ++i) {
+        std::string name = "p";
+        name += std::to_string(10 + i) + ".jpg";
+        make_jpeg(input / name, 400, 300);
+    }
     RunSettings settings = testing::settings_for(input.path(), output.path());
     settings.margin = "0.5in";
     RecordingReporter reporter;

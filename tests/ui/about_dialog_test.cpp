@@ -151,7 +151,9 @@ TEST(AboutBox, LaysOutLogoDescriptionAndButtons) {
 // The main window's title keeps the old short form of the version, ".79" for 0.79; it must still
 // be the build's.
 TEST(Version, WindowTitleShowsTheBuildsVersion) {
-    EXPECT_EQ("0" + std::string(program_version), MOSAVO_VERSION);
+    std::string version = "0";
+    version += program_version;
+    EXPECT_EQ(version, MOSAVO_VERSION);
 }
 
 TEST(AboutBox, ShowsWhateverLogoItFinds) {

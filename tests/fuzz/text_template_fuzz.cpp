@@ -1,0 +1,40 @@
+// libFuzzer entry for the caption and heading templates: any text must be read or refused with a
+// problem, never crash; a template that reads expands for any field values, and its problem is
+// never empty when it is refused.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "sheets/caption.h"
+#include "sheets/caption_template.h"
+#include "sheets/sheet_heading.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::string problem;
+    mosavo::TextTemplate parsed =
+        mosavo::TextTemplate::parse(text, mosavo::caption_fields(), problem);
+    if (problem.empty()) {
+        // Every other field empty, the first one filled: the rules for text around empty fields
+        // are walked on every line.
+        bool first = true;
+        parsed.expand([&first](const std::string& field) {
+            std::string value = first ? field : std::string();
+            first = !first;
+            return value;
+        });
+    } else if (!parsed.lines().empty()) {
+        std::abort();
+    }
+    std::string heading(text);
+    if (!mosavo::heading_problem(heading)) {
+        mosavo::SheetFacts facts;
+        facts.folder = "f";
+        facts.path = "/p";
+        facts.page = 3;
+        mosavo::fill_heading(heading, facts);
+    }
+    return 0;
+}
