@@ -84,10 +84,10 @@ fuzz: sanitize-build
 # rewrites the files that differ.
 SOURCES = $(shell git ls-files '*.cpp' '*.h')
 check-format:
-	clang-format --dry-run --Werror $(SOURCES)
+	@clang-format --dry-run --Werror $(SOURCES)
 
 format:
-	clang-format -i $(SOURCES)
+	@clang-format -i $(SOURCES)
 
 clean:
 	rm -rf $(BUILD) $(TSAN_BUILD) $(SAN_BUILD)

@@ -4,8 +4,8 @@
 
 #include <charconv>
 #include <filesystem>
-#include <limits>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -75,7 +75,7 @@ constexpr const char* kUsage =
     "      --caption-position bottom|bottom-left|top|top-left  (default: bottom)\n"
     "      --caption-band         a translucent band behind the text\n"
     "      --caption-fit cut|shrink|ellipsis  for a line wider than the tile (default: cut)\n"
-"\n"
+    "\n"
     "paper and print output:\n"
     "      --paper NAME    letter, legal, tabloid, a5, a4, a3, or a size such as\n"
     "                      210x297mm or 8.5x11in (default: letter)\n"

@@ -153,8 +153,8 @@ bool save_program_settings(const fs::path& program_folder, const fs::path& user_
                           !fs::is_symlink(beside_program, error);
         return save_to(path, config, may_divert ? user_folder / settings_file_name : fs::path());
     } catch (...) {
-        std::printf("Could not save the settings to %s/%s: out of memory\n",
-                    program_folder.c_str(), settings_file_name.data());
+        std::printf("Could not save the settings to %s/%s: out of memory\n", program_folder.c_str(),
+                    settings_file_name.data());
         std::fflush(stdout);
         return false;
     }

@@ -92,8 +92,7 @@ void put_flag(Config& config, std::string_view name, bool value, bool fallback) 
     put(config, name, value, fallback, value);
 }
 
-void put_number(Config& config, std::string_view name, std::int64_t value,
-                std::int64_t fallback) {
+void put_number(Config& config, std::string_view name, std::int64_t value, std::int64_t fallback) {
     put(config, name, value, fallback, value);
 }
 
@@ -106,8 +105,8 @@ void put_choice(Config& config, std::string_view name, const OptionWords<Choice,
 // The shortest decimal text that reads back as the same number.
 std::string decimal_text(double number) {
     char buffer[64];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number,
-                                      std::chars_format::fixed);
+    auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
     return error == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 

@@ -8,8 +8,8 @@
 namespace mosavo {
 
 /// The keys of the sheet options: paper and output, header and footer, captions, which
-/// photographs in what order, and whether runs use the tile cache. The settings file holds one only while its option differs from
-/// the default, after the thirteen keys of the form.
+/// photographs in what order, and whether runs use the tile cache. The settings file holds one only
+/// while its option differs from the default, after the thirteen keys of the form.
 namespace key {
 inline constexpr std::string_view paper = "paper";
 inline constexpr std::string_view portrait = "portrait";

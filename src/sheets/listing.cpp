@@ -37,8 +37,8 @@ void sort_entries(std::vector<Entry>& entries, bool natural) {
 // machine (or in natural order when the listing asks for it). For a walk, kinds are asked
 // relative to the open folder, so that they hold however long the path to it is; otherwise every
 // entry counts, files and folders alike.
-bool read_entries(const std::string& folder, bool walking, bool natural, std::vector<Entry>& entries,
-                  std::string& error) {
+bool read_entries(const std::string& folder, bool walking, bool natural,
+                  std::vector<Entry>& entries, std::string& error) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) {
         error = std::strerror(errno);

@@ -249,11 +249,10 @@ bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironme
     environment.pause(kPauseBeforeRun);
     double start_time = environment.clock();
     if (settings.columns > 0)
-        channel.write("Picture width " +
-                      std::to_string(run_picture_width(settings,
-                                                       sheet_frame(settings).tile_area().width)) +
-                      " pixels puts " + std::to_string(settings.columns) +
-                      " photographs in each row.");
+        channel.write(
+            "Picture width " +
+            std::to_string(run_picture_width(settings, sheet_frame(settings).tile_area().width)) +
+            " pixels puts " + std::to_string(settings.columns) + " photographs in each row.");
 
     std::optional<std::vector<std::string>> pic_listing = list_stage(settings, channel);
     if (!pic_listing) return false;

@@ -23,8 +23,7 @@
 namespace mosavo {
 
 /// The path of a run's PDF: "NAME.pdf" in the output folder.
-std::string sheet_pdf_path(const std::string& output_directory,
-                           const std::string& output_filename);
+std::string sheet_pdf_path(const std::string& output_directory, const std::string& output_filename);
 
 /// What the page layout takes from its run.
 struct PageOptions {

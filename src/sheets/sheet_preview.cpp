@@ -24,8 +24,7 @@ SheetPlan plan_first_sheet(const RunSettings& settings, std::size_t most_tiles) 
     const double height = cell_height(plan.picture_width);
 
     // The tiles go where the page layout puts them, until the sheet is full.
-    PageGeometry geometry(plan.picture_width, height, settings.border_thickness,
-                          frame.tile_area());
+    PageGeometry geometry(plan.picture_width, height, settings.border_thickness, frame.tile_area());
     CropBox tiles;
     while (true) {
         plan.tiles.push_back({static_cast<double>(geometry.paste_x()),
@@ -46,8 +45,7 @@ SheetPlan plan_first_sheet(const RunSettings& settings, std::size_t most_tiles) 
     // The sheet as written: the tiles' box with the bands above and below; a footer stays on
     // the canvas.
     const double sheet_width = static_cast<double>(tiles.width);
-    double sheet_height =
-        static_cast<double>(frame.header_band + tiles.height + frame.footer_band);
+    double sheet_height = static_cast<double>(frame.header_band + tiles.height + frame.footer_band);
     double footer_top = static_cast<double>(frame.header_band + tiles.height);
     if (frame.footer_band > 0 && sheet_height > static_cast<double>(frame.canvas.height)) {
         sheet_height = static_cast<double>(frame.canvas.height);
@@ -59,8 +57,7 @@ SheetPlan plan_first_sheet(const RunSettings& settings, std::size_t most_tiles) 
     if (frame.header_band > 0)
         plan.header = {left, top, sheet_width, static_cast<double>(frame.header_band)};
     if (frame.footer_band > 0)
-        plan.footer = {left, top + footer_top, sheet_width,
-                       static_cast<double>(frame.footer_band)};
+        plan.footer = {left, top + footer_top, sheet_width, static_cast<double>(frame.footer_band)};
     for (PlanBox& tile : plan.tiles) {
         tile.left += left;
         tile.top += top;

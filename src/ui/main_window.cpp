@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include <wx/button.h>
-#include <wx/dnd.h>
 #include <wx/checkbox.h>
+#include <wx/dnd.h>
 #include <wx/filefn.h>
 #include <wx/iconbndl.h>
 #include <wx/log.h>

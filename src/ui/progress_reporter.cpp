@@ -58,7 +58,8 @@ void ProgressReporter::update_thumbnail(const Raster& tile) {
         }
         // A few tiles on their way keep the run from waiting on the GUI thread; more would only
         // hold memory while the GUI thread catches up.
-        hand_over_room_.wait(lock, [&] { return tiles_on_the_way_ < kTilesOnTheWay || cancelled_; });
+        hand_over_room_.wait(lock,
+                             [&] { return tiles_on_the_way_ < kTilesOnTheWay || cancelled_; });
         if (cancelled_) return;
         ++tiles_on_the_way_;
     }

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <charconv>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/button.h>
@@ -131,8 +131,8 @@ void finish_page(wxPanel* page, wxSizer* content) {
 
 // A list a few lines high, which scrolls for the rest.
 wxListBox* new_list(wxWindow* parent, const wxArrayString& items) {
-    auto* list = new wxListBox(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, items,
-                               wxLB_SINGLE);
+    auto* list =
+        new wxListBox(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, items, wxLB_SINGLE);
     list->SetInitialSize(wxSize(-1, list->GetCharHeight() * 6));
     list->SetSelection(0);
     return list;
@@ -174,8 +174,8 @@ std::optional<std::optional<std::uint64_t>> read_seed(const wxTextCtrl* field) {
 
 }  // namespace
 
-SheetOptionsDialog::SheetOptionsDialog(wxWindow* parent, const RunSettings& run,
-                                       CaptionFonts fonts, std::string cache_folder)
+SheetOptionsDialog::SheetOptionsDialog(wxWindow* parent, const RunSettings& run, CaptionFonts fonts,
+                                       std::string cache_folder)
     : wxDialog(parent, wxID_ANY, "Sheet options", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       run_(run) {
@@ -230,8 +230,8 @@ wxWindow* SheetOptionsDialog::build_paper_page(wxWindow* parent) {
     controls_.orientation = new wxChoice(page, wxID_ANY);
     controls_.orientation->Append("Landscape");
     controls_.orientation->Append("Portrait");
-    controls_.dpi = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                   wxDefaultSize, wxSP_ARROW_KEYS, static_cast<int>(kLowestDpi),
+    controls_.dpi = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                   wxSP_ARROW_KEYS, static_cast<int>(kLowestDpi),
                                    static_cast<int>(kHighestDpi), 300);
     controls_.margin = new wxTextCtrl(page, wxID_ANY);
     controls_.sheet_format = new_choice(page, sheet_format_labels);
@@ -275,8 +275,9 @@ wxWindow* SheetOptionsDialog::build_heading_page(wxWindow* parent) {
     auto insert_chosen = [this](wxCommandEvent&) {
         const int chosen = controls_.heading_placeholders->GetSelection();
         if (chosen == wxNOT_FOUND) return;
-        insert_at_cursor(heading_target_,
-                         wxString::FromUTF8(heading_placeholders[static_cast<std::size_t>(chosen)].text));
+        insert_at_cursor(
+            heading_target_,
+            wxString::FromUTF8(heading_placeholders[static_cast<std::size_t>(chosen)].text));
     };
     insert->Bind(wxEVT_BUTTON, insert_chosen);
     controls_.heading_placeholders->Bind(wxEVT_LISTBOX_DCLICK, insert_chosen);
@@ -296,15 +297,13 @@ wxWindow* SheetOptionsDialog::build_caption_page(wxWindow* parent) {
     controls_.caption_template = new wxTextCtrl(page, wxID_ANY);
     wxArrayString fields;
     for (const std::string& field : caption_fields())
-        fields.Add("{" + to_wx(field) + "}  " +
-                   wxString::FromUTF8(caption_field_meaning(field)));
+        fields.Add("{" + to_wx(field) + "}  " + wxString::FromUTF8(caption_field_meaning(field)));
     controls_.caption_placeholders = new_list(page, fields);
     auto* insert = new wxButton(page, wxID_ANY, "Insert");
     set_accessible_name(*insert, "Insert the placeholder into the caption");
     controls_.caption_color = new wxTextCtrl(page, wxID_ANY);
-    controls_.caption_size = new wxSpinCtrlDouble(page, wxID_ANY, wxEmptyString,
-                                                  wxDefaultPosition, wxDefaultSize,
-                                                  wxSP_ARROW_KEYS, 0, 500, 0, 0.5);
+    controls_.caption_size = new wxSpinCtrlDouble(page, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                                  wxDefaultSize, wxSP_ARROW_KEYS, 0, 500, 0, 0.5);
     controls_.caption_size->SetDigits(1);
     controls_.caption_position = new_choice(page, caption_position_labels);
     controls_.caption_band = new wxCheckBox(page, wxID_ANY, "A translucent band behind the text");
@@ -350,8 +349,8 @@ wxWindow* SheetOptionsDialog::build_photograph_page(wxWindow* parent) {
     controls_.fit = new_choice(page, tile_fit_labels);
     controls_.columns = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                        wxDefaultSize, wxSP_ARROW_KEYS, 0, 1000, 0);
-    controls_.tile_cache = new wxCheckBox(
-        page, wxID_ANY, "Keep decoded photographs in a cache for faster runs");
+    controls_.tile_cache =
+        new wxCheckBox(page, wxID_ANY, "Keep decoded photographs in a cache for faster runs");
 
     wxFlexGridSizer* grid = new_grid();
     add_row(grid, page, "Order:", controls_.order);
@@ -440,9 +439,9 @@ void SheetOptionsDialog::bind_changes() {
         field->Bind(wxEVT_TEXT, changed);
     controls_.paper->Bind(wxEVT_TEXT, changed);
     controls_.paper->Bind(wxEVT_COMBOBOX, changed);
-    for (wxChoice* choice : {controls_.orientation, controls_.sheet_format,
-                             controls_.caption_position, controls_.caption_fit, controls_.order,
-                             controls_.formats, controls_.fit})
+    for (wxChoice* choice :
+         {controls_.orientation, controls_.sheet_format, controls_.caption_position,
+          controls_.caption_fit, controls_.order, controls_.formats, controls_.fit})
         choice->Bind(wxEVT_CHOICE, changed);
     for (wxCheckBox* box : {controls_.csv_index, controls_.caption_band, controls_.reverse_order,
                             controls_.per_folder, controls_.keep_pairs, controls_.tile_cache})
@@ -455,9 +454,8 @@ void SheetOptionsDialog::bind_changes() {
     controls_.columns->Bind(wxEVT_TEXT, changed);
     controls_.caption_size->Bind(wxEVT_TEXT, changed);
 
-    controls_.restore_defaults->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        show_options(RunSettings{});
-    });
+    controls_.restore_defaults->Bind(wxEVT_BUTTON,
+                                     [this](wxCommandEvent&) { show_options(RunSettings{}); });
     Bind(wxEVT_BUTTON, &SheetOptionsDialog::on_ok, this, wxID_OK);
 }
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <exception>
-#include <limits>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -137,21 +137,21 @@ private:
         if (request.run.use_tile_cache && !cache_folder_.empty())
             cache.emplace(cache_folder_, request.run.tile_cache_limit);
         std::size_t made = 0;
-        make_preview_tiles(paths, request.run, fonts_, request.shown_width, request.shown_height,
-                           kLoaderJobs, [&](std::size_t place, const Raster& tile) {
-                               if (!current(generation)) return false;
-                               ++made;
-                               panel_.CallAfter([panel = &panel_, generation, place, tile] {
-                                   panel->tile_made(generation, place, tile);
-                               });
-                               return true;
-                           },
-                           cache ? &*cache : nullptr);
+        make_preview_tiles(
+            paths, request.run, fonts_, request.shown_width, request.shown_height, kLoaderJobs,
+            [&](std::size_t place, const Raster& tile) {
+                if (!current(generation)) return false;
+                ++made;
+                panel_.CallAfter([panel = &panel_, generation, place, tile] {
+                    panel->tile_made(generation, place, tile);
+                });
+                return true;
+            },
+            cache ? &*cache : nullptr);
         // Files that are no photographs, or that the run would leave out, take no place.
         if (all_made && current(generation) && made < paths.size())
-            panel_.CallAfter([panel = &panel_, generation, made] {
-                panel->pictures_listed(generation, made);
-            });
+            panel_.CallAfter(
+                [panel = &panel_, generation, made] { panel->pictures_listed(generation, made); });
     }
 
     SheetPreviewPanel& panel_;
@@ -164,8 +164,7 @@ private:
     std::thread thread_;
 };
 
-SheetPreviewPanel::SheetPreviewPanel(wxWindow* parent, CaptionFonts fonts,
-                                     std::string cache_folder)
+SheetPreviewPanel::SheetPreviewPanel(wxWindow* parent, CaptionFonts fonts, std::string cache_folder)
     : wxWindow(parent, wxID_ANY) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetInitialSize(FromDIP(wxSize(kSide, kSide)));
@@ -205,8 +204,8 @@ void SheetPreviewPanel::show(const RunSettings& run) {
 
     // The photographs only when their folder is there: the form's folder may be half typed.
     std::error_code error;
-    const bool has_folder = !run_.input_directory.empty() &&
-                            std::filesystem::is_directory(run_.input_directory, error);
+    const bool has_folder =
+        !run_.input_directory.empty() && std::filesystem::is_directory(run_.input_directory, error);
     const double shown = scale();
     const int shown_width = shown_pixels(plan_.picture_width * shown);
     const int shown_height = shown_pixels(cell_height(plan_.picture_width) * shown);
@@ -249,8 +248,7 @@ void SheetPreviewPanel::pictures_listed(std::uint64_t generation, std::size_t co
     Refresh();
 }
 
-void SheetPreviewPanel::tile_made(std::uint64_t generation, std::size_t place,
-                                  const Raster& tile) {
+void SheetPreviewPanel::tile_made(std::uint64_t generation, std::size_t place, const Raster& tile) {
     if (generation != generation_.load()) return;
     tiles_[place] = bitmap_of(tile);
     Refresh();
@@ -309,8 +307,8 @@ void SheetPreviewPanel::on_paint(wxPaintEvent&) {
     facts.path = run_.input_directory;
     facts.page = 1;
     facts.date = short_date(2026, 1, 1);
-    facts.count = static_cast<int>(std::min(plan_.tiles.size(), pictures_found_.value_or(
-                                                                    plan_.tiles.size())));
+    facts.count = static_cast<int>(
+        std::min(plan_.tiles.size(), pictures_found_.value_or(plan_.tiles.size())));
     auto heading = [&](const std::string& text, const PlanBox& band) {
         if (band.height <= 0) return;
         const wxRect box = rect(band);
@@ -330,8 +328,7 @@ void SheetPreviewPanel::on_paint(wxPaintEvent&) {
         dc.SetFont(font);
         dc.SetTextForeground(colour_of(text_color_on(border)));
         wxDCClipper clip(dc, box);
-        dc.DrawLabel(filled, box.Deflate(pixels / 3, 0),
-                     wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+        dc.DrawLabel(filled, box.Deflate(pixels / 3, 0), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
     };
     heading(run_.header, plan_.header);
     heading(run_.footer, plan_.footer);

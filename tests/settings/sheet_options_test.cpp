@@ -115,7 +115,8 @@ TEST(SheetOptions, AValueOfTheWrongKindFallsBackForThatOptionAlone) {
         if (bad.name == key::csv_index) expected.write_csv_index = defaults.write_csv_index;
         if (bad.name == key::header) expected.header = defaults.header;
         if (bad.name == key::caption_size) expected.caption_size = defaults.caption_size;
-        if (bad.name == key::caption_position) expected.caption_position = defaults.caption_position;
+        if (bad.name == key::caption_position)
+            expected.caption_position = defaults.caption_position;
         if (bad.name == key::caption_fit) expected.caption_fit = defaults.caption_fit;
         if (bad.name == key::order) expected.order = defaults.order;
         if (bad.name == key::seed) expected.shuffle_seed = defaults.shuffle_seed;

@@ -46,7 +46,8 @@ TEST(SheetPreview, PlanMatchesTheFirstPageARunWrites) {
     const PlanCase cases[] = {
         {"today's sheet, one full page and more", 1000, 0, "letter", false, "", "", 12},
         {"a part-filled first page", 1000, 0, "letter", false, "", "", 4},
-        {"columns on A4 upright with both bands", 250, 5, "a4", true, "{folder}", "Page {page}", 40},
+        {"columns on A4 upright with both bands", 250, 5, "a4", true, "{folder}", "Page {page}",
+         40},
         {"a header alone, a few pictures", 600, 0, "a5", false, "{count} photographs", "", 7},
     };
     for (const PlanCase& c : cases) {
@@ -102,9 +103,9 @@ TEST(SheetPreview, FirstPicturesFollowTheRunsOrderAndFolders) {
               (std::vector<std::string>{input / "IMG_1.jpg", input / "IMG_10.jpg"}));
     settings.order = PictureOrder::natural;
     settings.reverse_order = true;
-    EXPECT_EQ(first_pictures(settings, 10),
-              (std::vector<std::string>{input / "IMG_10.jpg", input / "IMG_2.jpg",
-                                        input / "IMG_1.jpg"}));
+    EXPECT_EQ(
+        first_pictures(settings, 10),
+        (std::vector<std::string>{input / "IMG_10.jpg", input / "IMG_2.jpg", input / "IMG_1.jpg"}));
     settings.reverse_order = false;
     settings.subdirs = true;
     EXPECT_EQ(first_pictures(settings, 10).size(), 4u);
@@ -142,12 +143,13 @@ TEST(SheetPreview, TilesSkipWhatTheRunLeavesOutAndArriveShrunk) {
     TileCache cache(cache_folder.path(), 1 << 30);
     std::vector<std::vector<std::uint8_t>> passes[2];
     for (auto& pass : passes)
-        make_preview_tiles({input / "a.jpg", input / "c.jpg"}, settings, CaptionFonts{}, 20, 15, 2,
-                           [&](std::size_t, const Raster& tile) {
-                               pass.push_back(tile.pixels);
-                               return true;
-                           },
-                           &cache);
+        make_preview_tiles(
+            {input / "a.jpg", input / "c.jpg"}, settings, CaptionFonts{}, 20, 15, 2,
+            [&](std::size_t, const Raster& tile) {
+                pass.push_back(tile.pixels);
+                return true;
+            },
+            &cache);
     EXPECT_FALSE(std::filesystem::is_empty(cache_folder.path()));
     EXPECT_EQ(passes[0].size(), 2u);
     EXPECT_EQ(passes[0], passes[1]);

@@ -11,16 +11,36 @@ TEST(WholeNumber, AcceptsWhatAFormFieldMayHold) {
         std::optional<std::int64_t> expected;
     };
     const Case cases[] = {
-        {" 5 ", 5}, {"+5", 5}, {"-3", -3}, {"007", 7}, {"0", 0}, {"-5", -5}, {"\t250\n", 250},
-        {"9223372036854775807", INT64_MAX}, {"-9223372036854775808", INT64_MIN},
-        {"5.0", std::nullopt}, {"5 px", std::nullopt}, {"2 5", std::nullopt}, {"", std::nullopt},
-        {"   ", std::nullopt}, {"+", std::nullopt}, {"+-5", std::nullopt}, {"1e3", std::nullopt},
-        {"abc", std::nullopt}, {"25.5", std::nullopt}, {"9223372036854775808", std::nullopt},
-        {"-9223372036854775809", std::nullopt}, {"99999999999999999999999", std::nullopt},
-        {"+ 5", std::nullopt}, {"5-", std::nullopt}, {"0x10", std::nullopt},
-        {"1_000", std::nullopt}, {"\xef\xbc\x95", std::nullopt},  // a full-width 5
+        {" 5 ", 5},
+        {"+5", 5},
+        {"-3", -3},
+        {"007", 7},
+        {"0", 0},
+        {"-5", -5},
+        {"\t250\n", 250},
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"5.0", std::nullopt},
+        {"5 px", std::nullopt},
+        {"2 5", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"+", std::nullopt},
+        {"+-5", std::nullopt},
+        {"1e3", std::nullopt},
+        {"abc", std::nullopt},
+        {"25.5", std::nullopt},
+        {"9223372036854775808", std::nullopt},
+        {"-9223372036854775809", std::nullopt},
+        {"99999999999999999999999", std::nullopt},
+        {"+ 5", std::nullopt},
+        {"5-", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1_000", std::nullopt},
+        {"\xef\xbc\x95", std::nullopt},  // a full-width 5
     };
-    for (const Case& c : cases) EXPECT_EQ(parse_whole_number(c.text), c.expected) << '"' << c.text << '"';
+    for (const Case& c : cases)
+        EXPECT_EQ(parse_whole_number(c.text), c.expected) << '"' << c.text << '"';
 }
 
 TEST(WholeNumber, UnsignedTakesAll64Bits) {

@@ -91,8 +91,8 @@ void expect_valid_pdf(const std::string& path) {
 
 std::string jpeg_of(const Raster& tile) {
     vips::VImage image = vips::VImage::new_from_memory(
-        const_cast<std::uint8_t*>(tile.pixels.data()), tile.pixels.size(), tile.width,
-        tile.height, tile.bands, VIPS_FORMAT_UCHAR);
+        const_cast<std::uint8_t*>(tile.pixels.data()), tile.pixels.size(), tile.width, tile.height,
+        tile.bands, VIPS_FORMAT_UCHAR);
     image = image.extract_band(0, vips::VImage::option()->set("n", 3));
     void* buffer = nullptr;
     std::size_t length = 0;

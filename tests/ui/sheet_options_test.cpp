@@ -240,8 +240,8 @@ TEST_F(SheetOptionsTest, EveryOptionRoundTripsThroughTheSettingsFile) {
 
     MainWindow* reopened = Open();
     RunSettings shown;
-    OpenSheetOptions(reopened, [&](SheetOptionsDialog& dialog) { shown = dialog.chosen(); },
-                     wxID_CANCEL);
+    OpenSheetOptions(
+        reopened, [&](SheetOptionsDialog& dialog) { shown = dialog.chosen(); }, wxID_CANCEL);
     RunSettings expected = chosen;
     expected.input_directory = shown.input_directory;
     expected.output_directory = shown.output_directory;
@@ -277,9 +277,8 @@ TEST_F(SheetOptionsTest, RestoreDefaultsRestores) {
 
 TEST_F(SheetOptionsTest, AWrongValueIsShownWhenStartIsPressed) {
     MainWindow* window = OpenReady();
-    OpenSheetOptions(window, [](SheetOptionsDialog& dialog) {
-        dialog.controls().margin->SetValue("wide");
-    });
+    OpenSheetOptions(
+        window, [](SheetOptionsDialog& dialog) { dialog.controls().margin->SetValue("wide"); });
     SeenMessageBox seen;
     wxTEST_DIALOG(Click(window->form().startbutton), ExpectMessageBox(seen));
     EXPECT_EQ(seen.caption, "Whoops!");
@@ -311,7 +310,8 @@ TEST_F(SheetOptionsTest, PictureFollowsTheOptionsFromTheFirstPhotographs) {
     SheetPreviewPanel& preview = dialog.preview();
     // a, b, IMG_10 and IMG_2 make tiles; c is no picture and takes no place.
     ASSERT_TRUE(PumpUntil([&] { return preview.tiles_shown() == 4; }));
-    ASSERT_TRUE(PumpUntil([&] { return preview.pictures_found() == std::optional<std::size_t>(4); }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return preview.pictures_found() == std::optional<std::size_t>(4); }));
     EXPECT_EQ(preview.tile_count(), 4u) << "the sheet ends after the last photograph";
     EXPECT_TRUE(preview.problem().empty());
 
