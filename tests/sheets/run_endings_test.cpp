@@ -148,7 +148,7 @@ TEST(RunEndings, AFolderWithoutPhotographsGivesAHintOrStops) {
 
 TEST(RunEndings, AStoppedRunNamesTheIndexItDidNotWrite) {
     TempDir input, output;
-    for (int i = 1; i <= 10; ++i) make_jpeg(input / ("p" + std::to_string(i) + ".jpg"), 40, 30);
+    for (int i = 1; i <= 10; ++i) make_jpeg(input / (std::to_string(i) + "p.jpg"), 40, 30);
     RunSettings settings = testing::settings_for(input.path(), output.path());
     settings.picture_width = 1000;
     settings.write_csv_index = true;
