@@ -3,7 +3,11 @@
 #include <atomic>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "sheets/run_settings.h"
 
 namespace mosavo {
 
@@ -19,6 +23,12 @@ struct CliStreams {
     /// run is over.
     std::function<void(const std::string& note)> set_interrupt_note;
 };
+
+/// The settings that a command line's options give, read as mosavo-cli reads them but not
+/// checked: the usage error, if any; otherwise the settings, with a complaint in `failures` for
+/// each value that does not read.
+std::optional<std::string> read_command_line(int argc, char** argv, RunSettings& settings,
+                                             std::vector<std::string>& failures);
 
 /// mosavo-cli as a function: parses the arguments, checks them as the desktop program's Start
 /// does, runs the engine without pauses and gives the exit status (0 finished, 1 could not

@@ -5,37 +5,18 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 
-#include "sheets/option_words.h"
+#include "sheets/option_table.h"
 
 namespace mosavo {
 
 namespace {
 
-// Reading: each helper leaves `value` alone unless the key holds a value of the right kind.
-
-void read_text(const Config& config, std::string_view name, std::string& value) {
-    const SettingValue* stored = config.find(name);
-    if (const auto* text = stored ? std::get_if<std::string>(stored) : nullptr) value = *text;
-}
-
-void read_flag(const Config& config, std::string_view name, bool& value) {
-    value = config.flag(name, value);
-}
-
-void read_number(const Config& config, std::string_view name, std::int64_t& value) {
-    const SettingValue* stored = config.find(name);
-    if (const auto* number = stored ? std::get_if<std::int64_t>(stored) : nullptr) value = *number;
-}
-
-template <class Choice, std::size_t N>
-void read_choice(const Config& config, std::string_view name, const OptionWords<Choice, N>& words,
-                 Choice& value) {
-    const SettingValue* stored = config.find(name);
-    const auto* text = stored ? std::get_if<std::string>(stored) : nullptr;
-    if (!text) return;
-    if (std::optional<Choice> choice = choice_named(words, *text)) value = *choice;
-}
+template <class... Visitors>
+struct Overloaded : Visitors... {
+    using Visitors::operator()...;
+};
 
 // A decimal text read whole, or nothing.
 template <class Number>
@@ -51,57 +32,6 @@ std::optional<Number> read_decimal(const std::string& text) {
     return number;
 }
 
-void read_caption_size(const Config& config, double& value) {
-    const SettingValue* stored = config.find(key::caption_size);
-    if (!stored) return;
-    if (const auto* number = std::get_if<std::int64_t>(stored)) {
-        value = static_cast<double>(*number);
-    } else if (const auto* text = std::get_if<std::string>(stored)) {
-        std::optional<double> points = read_decimal<double>(*text);
-        if (points && std::isfinite(*points)) value = *points;
-    }
-}
-
-void read_seed(const Config& config, std::optional<std::uint64_t>& value) {
-    const SettingValue* stored = config.find(key::seed);
-    if (!stored) return;
-    if (const auto* number = std::get_if<std::int64_t>(stored)) {
-        if (*number >= 0) value = static_cast<std::uint64_t>(*number);
-    } else if (const auto* text = std::get_if<std::string>(stored)) {
-        if (std::optional<std::uint64_t> seed = read_decimal<std::uint64_t>(*text)) value = seed;
-    }
-}
-
-// Storing: the key is there only while the option differs from its default.
-
-template <class Value>
-void put(Config& config, std::string_view name, const Value& value, const Value& fallback,
-         SettingValue stored) {
-    if (value == fallback)
-        config.erase(name);
-    else
-        config.set(name, std::move(stored));
-}
-
-void put_text(Config& config, std::string_view name, const std::string& value,
-              const std::string& fallback) {
-    put(config, name, value, fallback, value);
-}
-
-void put_flag(Config& config, std::string_view name, bool value, bool fallback) {
-    put(config, name, value, fallback, value);
-}
-
-void put_number(Config& config, std::string_view name, std::int64_t value, std::int64_t fallback) {
-    put(config, name, value, fallback, value);
-}
-
-template <class Choice, std::size_t N>
-void put_choice(Config& config, std::string_view name, const OptionWords<Choice, N>& words,
-                Choice value, Choice fallback) {
-    put(config, name, value, fallback, std::string(word_of(words, value)));
-}
-
 // The shortest decimal text that reads back as the same number.
 std::string decimal_text(double number) {
     char buffer[64];
@@ -110,67 +40,117 @@ std::string decimal_text(double number) {
     return error == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
+// An unsigned number kept as a whole number or, past what those hold, as its decimal text.
+std::optional<std::uint64_t> stored_unsigned(const SettingValue& stored) {
+    if (const auto* number = std::get_if<std::int64_t>(&stored))
+        return *number >= 0 ? std::optional<std::uint64_t>(*number) : std::nullopt;
+    if (const auto* text = std::get_if<std::string>(&stored))
+        return read_decimal<std::uint64_t>(*text);
+    return std::nullopt;
+}
+
+// Leaves the field alone unless the key holds a value of the right kind.
+void read_option(const SettingValue& stored, const OptionRow& row, RunSettings& run) {
+    const auto* text = std::get_if<std::string>(&stored);
+    std::visit(Overloaded{
+                   [](std::monostate) {},
+                   [&](bool RunSettings::*field) {
+                       if (const auto* flag = std::get_if<bool>(&stored)) run.*field = *flag;
+                   },
+                   [&](std::int64_t RunSettings::*field) {
+                       if (const auto* number = std::get_if<std::int64_t>(&stored))
+                           run.*field = *number;
+                   },
+                   [&](std::uint64_t RunSettings::*field) {
+                       if (auto number = stored_unsigned(stored)) run.*field = *number;
+                   },
+                   [&](std::optional<std::uint64_t> RunSettings::*field) {
+                       if (auto number = stored_unsigned(stored)) run.*field = *number;
+                   },
+                   [&](double RunSettings::*field) {
+                       // Written as text; a whole number typed in by hand reads as well.
+                       if (const auto* number = std::get_if<std::int64_t>(&stored)) {
+                           run.*field = static_cast<double>(*number);
+                       } else if (text) {
+                           std::optional<double> read = read_decimal<double>(*text);
+                           if (read && std::isfinite(*read)) run.*field = *read;
+                       }
+                   },
+                   [&](std::string RunSettings::*field) {
+                       if (text) run.*field = *text;
+                   },
+                   [&](const ChoiceField& field) {
+                       if (!text) return;
+                       for (std::size_t place = 0; place < field.words.size(); ++place)
+                           if (field.words[place] == *text) field.set(run, place);
+                   },
+               },
+               row.field);
+}
+
+// The value of the row's field as the settings file keeps it; nothing while it is the default.
+std::optional<SettingValue> stored_option(const OptionRow& row, const RunSettings& run) {
+    static const RunSettings defaults;
+    auto unless_default = [](const auto& value, const auto& fallback,
+                             SettingValue stored) -> std::optional<SettingValue> {
+        if (value == fallback) return std::nullopt;
+        return stored;
+    };
+    return std::visit(
+        Overloaded{
+            [](std::monostate) -> std::optional<SettingValue> { return std::nullopt; },
+            [&](bool RunSettings::*field) {
+                return unless_default(run.*field, defaults.*field, run.*field);
+            },
+            [&](std::int64_t RunSettings::*field) {
+                return unless_default(run.*field, defaults.*field, run.*field);
+            },
+            [&](std::uint64_t RunSettings::*field) {
+                return unless_default(run.*field, defaults.*field, std::to_string(run.*field));
+            },
+            [&](std::optional<std::uint64_t> RunSettings::*field) {
+                const auto& value = run.*field;
+                return unless_default(value, defaults.*field,
+                                      value ? std::to_string(*value) : std::string());
+            },
+            [&](double RunSettings::*field) {
+                return unless_default(run.*field, defaults.*field, decimal_text(run.*field));
+            },
+            [&](std::string RunSettings::*field) {
+                return unless_default(run.*field, defaults.*field, run.*field);
+            },
+            [&](const ChoiceField& field) {
+                return unless_default(field.get(run), field.get(defaults),
+                                      std::string(field.words[field.get(run)]));
+            },
+        },
+        row.field);
+}
+
+// The settings file keeps the print options first, then the captions, then the rest.
+template <class Visit>
+void each_kept_option(Visit visit) {
+    for (OptionSection section :
+         {OptionSection::print, OptionSection::caption, OptionSection::general})
+        for (const OptionRow& row : option_table())
+            if (row.section == section && !row.key.empty()) visit(row);
+}
+
 }  // namespace
 
 void read_sheet_options(const Config& config, RunSettings& run) {
-    read_text(config, key::paper, run.paper);
-    read_flag(config, key::portrait, run.portrait);
-    read_number(config, key::dpi, run.dpi);
-    read_text(config, key::margin, run.margin);
-    read_choice(config, key::sheet_format, sheet_format_words, run.sheet_format);
-    read_flag(config, key::csv_index, run.write_csv_index);
-    read_text(config, key::header, run.header);
-    read_text(config, key::footer, run.footer);
-
-    read_text(config, key::caption_template, run.caption_template);
-    read_text(config, key::caption_color, run.caption_color);
-    read_caption_size(config, run.caption_size);
-    read_choice(config, key::caption_position, caption_position_words, run.caption_position);
-    read_flag(config, key::caption_band, run.caption_band);
-    read_choice(config, key::caption_fit, caption_fit_words, run.caption_fit);
-
-    read_choice(config, key::order, picture_order_words, run.order);
-    read_flag(config, key::reverse_order, run.reverse_order);
-    read_seed(config, run.shuffle_seed);
-    read_flag(config, key::per_folder, run.per_folder);
-    read_choice(config, key::formats, picture_formats_words, run.formats);
-    read_flag(config, key::keep_pairs, run.keep_pairs);
-    read_choice(config, key::fit, tile_fit_words, run.fit);
-    read_number(config, key::columns, run.columns);
-    read_flag(config, key::tile_cache, run.use_tile_cache);
+    each_kept_option([&](const OptionRow& row) {
+        if (const SettingValue* stored = config.find(row.key)) read_option(*stored, row, run);
+    });
 }
 
 void store_sheet_options(Config& config, const RunSettings& run) {
-    const RunSettings defaults;
-    put_text(config, key::paper, run.paper, defaults.paper);
-    put_flag(config, key::portrait, run.portrait, defaults.portrait);
-    put_number(config, key::dpi, run.dpi, defaults.dpi);
-    put_text(config, key::margin, run.margin, defaults.margin);
-    put_choice(config, key::sheet_format, sheet_format_words, run.sheet_format,
-               defaults.sheet_format);
-    put_flag(config, key::csv_index, run.write_csv_index, defaults.write_csv_index);
-    put_text(config, key::header, run.header, defaults.header);
-    put_text(config, key::footer, run.footer, defaults.footer);
-
-    put_text(config, key::caption_template, run.caption_template, defaults.caption_template);
-    put_text(config, key::caption_color, run.caption_color, defaults.caption_color);
-    put(config, key::caption_size, run.caption_size, defaults.caption_size,
-        decimal_text(run.caption_size));
-    put_choice(config, key::caption_position, caption_position_words, run.caption_position,
-               defaults.caption_position);
-    put_flag(config, key::caption_band, run.caption_band, defaults.caption_band);
-    put_choice(config, key::caption_fit, caption_fit_words, run.caption_fit, defaults.caption_fit);
-
-    put_choice(config, key::order, picture_order_words, run.order, defaults.order);
-    put_flag(config, key::reverse_order, run.reverse_order, defaults.reverse_order);
-    put(config, key::seed, run.shuffle_seed, defaults.shuffle_seed,
-        run.shuffle_seed ? std::to_string(*run.shuffle_seed) : std::string());
-    put_flag(config, key::per_folder, run.per_folder, defaults.per_folder);
-    put_choice(config, key::formats, picture_formats_words, run.formats, defaults.formats);
-    put_flag(config, key::keep_pairs, run.keep_pairs, defaults.keep_pairs);
-    put_choice(config, key::fit, tile_fit_words, run.fit, defaults.fit);
-    put_number(config, key::columns, run.columns, defaults.columns);
-    put_flag(config, key::tile_cache, run.use_tile_cache, defaults.use_tile_cache);
+    each_kept_option([&](const OptionRow& row) {
+        if (std::optional<SettingValue> stored = stored_option(row, run))
+            config.set(row.key, std::move(*stored));
+        else
+            config.erase(row.key);
+    });
 }
 
 }  // namespace mosavo

@@ -398,8 +398,9 @@ vips::VImage page_image(const Raster& canvas, CropBox box, Rgb background) {
 }  // namespace
 
 void write_page_jpeg(const Raster& canvas, CropBox box, Rgb background, std::int64_t dpi,
-                     StagedFile& page) {
-    const std::string bytes = page_jpeg_bytes(canvas, box, background, dpi, page.final_path());
+                     std::int64_t quality, StagedFile& page) {
+    const std::string bytes =
+        page_jpeg_bytes(canvas, box, background, dpi, quality, page.final_path());
     // A second attempt writes the file afresh.
     if (lseek(page.fd(), 0, SEEK_SET) == 0 && ftruncate(page.fd(), 0) != 0)
         throw PictureError(FailureKind::write, "cannot write " + page.final_path() + ": " +
@@ -408,15 +409,15 @@ void write_page_jpeg(const Raster& canvas, CropBox box, Rgb background, std::int
 }
 
 std::string page_jpeg_bytes(const Raster& canvas, CropBox box, Rgb background, std::int64_t dpi,
-                            const std::string& name) {
+                            std::int64_t quality, const std::string& name) {
     init_image_library();
     std::string bytes = with_own_error_text(FailureKind::write, "cannot write " + name + ": ", [&] {
         vips::VImage image = page_image(canvas, box, background);
         void* buffer = nullptr;
         std::size_t length = 0;
-        // Quality 95 and no metadata but the resolution.
-        if (vips_jpegsave_buffer(image.get_image(), &buffer, &length, "strip", TRUE, "Q", 95,
-                                 nullptr) != 0)
+        // No metadata but the resolution.
+        if (vips_jpegsave_buffer(image.get_image(), &buffer, &length, "strip", TRUE, "Q",
+                                 static_cast<int>(quality), nullptr) != 0)
             throw vips::VError();
         std::string coded(static_cast<const char*>(buffer), length);
         g_free(buffer);

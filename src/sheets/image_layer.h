@@ -46,15 +46,15 @@ LoadedPicture load_tile(const std::string& path, std::int64_t picture_width, dou
 /// opened.
 std::optional<PictureMetadata> read_header_metadata(const std::string& path);
 
-/// Writes the top-left `box` of `canvas` (RGB) into `page` as a JPEG at quality 95 whose JFIF
-/// header gives `dpi` dots per inch; any part of the box beyond the canvas shows `background`.
-/// Throws PictureError ("write").
+/// Writes the top-left `box` of `canvas` (RGB) into `page` as a JPEG at `quality` (1 to 100)
+/// whose JFIF header gives `dpi` dots per inch; any part of the box beyond the canvas shows
+/// `background`. Throws PictureError ("write").
 void write_page_jpeg(const Raster& canvas, CropBox box, Rgb background, std::int64_t dpi,
-                     StagedFile& page);
+                     std::int64_t quality, StagedFile& page);
 
 /// The JPEG that write_page_jpeg writes, in memory, for a page that also goes into a PDF.
 /// `name` names the page in a failure's text. Throws PictureError ("write").
 std::string page_jpeg_bytes(const Raster& canvas, CropBox box, Rgb background, std::int64_t dpi,
-                            const std::string& name);
+                            std::int64_t quality, const std::string& name);
 
 }  // namespace mosavo

@@ -225,6 +225,7 @@ void set_print_options(const RunSettings& settings, const RunEnvironment& enviro
                        PageOptions& options) {
     options.frame = sheet_frame(settings);
     options.sheet_format = settings.sheet_format;
+    options.quality = settings.quality;
     options.header = settings.header;
     options.footer = settings.footer;
     std::error_code error;

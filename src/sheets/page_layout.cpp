@@ -148,11 +148,12 @@ void PageLayout::write_page(CropBox box, bool last) {
             // One encoding serves both the page file and the PDF.
             const std::string bytes =
                 page_jpeg_bytes(canvas_, sheet, options_.color, options_.frame.paper.dpi,
-                                jpeg ? jpeg->final_path() : *pdf_path());
+                                options_.quality, jpeg ? jpeg->final_path() : *pdf_path());
             if (jpeg) jpeg->write(bytes);
             add_to_pdf(bytes, sheet);
         } else {
-            write_page_jpeg(canvas_, sheet, options_.color, options_.frame.paper.dpi, *jpeg);
+            write_page_jpeg(canvas_, sheet, options_.color, options_.frame.paper.dpi,
+                            options_.quality, *jpeg);
         }
         if (jpeg) jpeg->commit();
         if (map) map->commit();

@@ -41,6 +41,8 @@ struct PageOptions {
     /// The paper, the canvas and the bands of the header and footer.
     SheetFrame frame;
     SheetFormat sheet_format = SheetFormat::jpeg;
+    /// The JPEG quality of the pages, 1 to 100.
+    std::int64_t quality = 95;
     /// Header and footer texts with their placeholders; empty for none.
     std::string header;
     std::string footer;

@@ -155,6 +155,8 @@ std::optional<CanvasSize> check_paper(const RunSettings& settings,
         problems.push_back({Setting::margin, "Invalid margin \"" + settings.margin +
                                                  "\": use 0 or a length in mm or in, such as "
                                                  "10mm or 0.5in..."});
+    if (settings.quality < kLowestQuality || settings.quality > kHighestQuality)
+        problems.push_back({Setting::quality, kInvalidQuality});
     for (auto [text, setting, name] : {std::tuple{&settings.header, Setting::header, "header"},
                                        std::tuple{&settings.footer, Setting::footer, "footer"}}) {
         if (std::optional<std::string> problem = heading_problem(*text))

@@ -60,6 +60,8 @@ struct RunSettings {
     SheetFormat sheet_format = SheetFormat::jpeg;
     /// Writes {name}.csv: one row for every listed photograph.
     bool write_csv_index = false;
+    /// The JPEG quality of the sheets, 1 to 100.
+    std::int64_t quality = 95;
     /// Lines drawn above and below the tiles of every sheet; empty for none. Placeholders such
     /// as {page} are filled in per sheet.
     std::string header;

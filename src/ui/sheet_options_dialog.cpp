@@ -2,8 +2,11 @@
 
 #include <array>
 #include <charconv>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <wx/button.h>
@@ -19,6 +22,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "sheets/option_table.h"
 #include "sheets/option_words.h"
 #include "sheets/paper.h"
 #include "sheets/run_check.h"
@@ -87,6 +91,31 @@ wxChoice* new_choice(wxWindow* parent, const std::array<const char*, N>& labels)
     return new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, items);
 }
 
+wxChoice* new_choice(wxWindow* parent, std::span<const std::string_view> words) {
+    wxArrayString items;
+    for (std::string_view word : words) items.Add(to_wx(std::string(word)));
+    return new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, items);
+}
+
+// The place a choice control shows: the choice's among its words, or for a switch (the
+// orientation) 1 when on.
+int chosen_place(const OptionRow& row, const RunSettings& run) {
+    if (const auto* field = std::get_if<ChoiceField>(&row.field))
+        return static_cast<int>(field->get(run));
+    return run.*std::get<bool RunSettings::*>(row.field) ? 1 : 0;
+}
+
+void choose_place(const OptionRow& row, int place, RunSettings& run) {
+    if (const auto* field = std::get_if<ChoiceField>(&row.field)) {
+        if (place >= 0 && static_cast<std::size_t>(place) < field->words.size())
+            field->set(run, static_cast<std::size_t>(place));
+        else
+            field->set(run, 0);
+        return;
+    }
+    run.*std::get<bool RunSettings::*>(row.field) = place == 1;
+}
+
 // Two columns of labels and controls, the controls taking the width.
 wxFlexGridSizer* new_grid() {
     auto* grid = new wxFlexGridSizer(2, 6, 8);
@@ -147,23 +176,9 @@ void insert_at_cursor(wxTextCtrl* field, const wxString& text) {
     field->SetInsertionPoint(from + static_cast<long>(text.length()));
 }
 
-template <class Choice, std::size_t N>
-void select(wxChoice* choice, const OptionWords<Choice, N>& words, Choice value) {
-    for (std::size_t n = 0; n < N; ++n)
-        if (words[n].second == value) choice->SetSelection(static_cast<int>(n));
-}
-
-template <class Choice, std::size_t N>
-Choice selected(const wxChoice* choice, const OptionWords<Choice, N>& words) {
-    const int n = choice->GetSelection();
-    if (n < 0 || static_cast<std::size_t>(n) >= N) return words.front().second;
-    return words[static_cast<std::size_t>(n)].second;
-}
-
 // A seed as the field holds it: nothing for an empty field, else a whole number from 0 to
 // 2^64 - 1.
-std::optional<std::optional<std::uint64_t>> read_seed(const wxTextCtrl* field) {
-    const std::string text = from_wx(field->GetValue());
+std::optional<std::optional<std::uint64_t>> read_seed(const std::string& text) {
     if (text.empty()) return std::optional<std::uint64_t>();
     // Every seed the settings file can hold.
     std::uint64_t seed = 0;
@@ -245,6 +260,13 @@ wxWindow* SheetOptionsDialog::build_paper_page(wxWindow* parent) {
     add_row(grid, page, "Margin:", controls_.margin, "such as 10mm or 0.5in");
     add_row(grid, page, "Output:", controls_.sheet_format);
     add_check(grid, controls_.csv_index);
+    tie("paper", controls_.paper);
+    tie("portrait", controls_.orientation);
+    tie("dpi", controls_.dpi);
+    tie("margin", controls_.margin);
+    tie("format", controls_.sheet_format);
+    tie("index", controls_.csv_index);
+    add_row_controls(page, grid, DialogPage::paper);
     finish_page(page, grid);
     return page;
 }
@@ -268,6 +290,9 @@ wxWindow* SheetOptionsDialog::build_heading_page(wxWindow* parent) {
     add_row(grid, page, "Placeholders:", controls_.heading_placeholders);
     grid->Add(0, 0);
     grid->Add(insert);
+    tie("header", controls_.header);
+    tie("footer", controls_.footer);
+    add_row_controls(page, grid, DialogPage::heading);
     set_accessible_description(*controls_.heading_placeholders,
                                "Insert puts the chosen placeholder into the header or footer, "
                                "whichever was edited last");
@@ -319,6 +344,13 @@ wxWindow* SheetOptionsDialog::build_caption_page(wxWindow* parent) {
     add_row(grid, page, "Position:", controls_.caption_position);
     add_check(grid, controls_.caption_band);
     add_row(grid, page, "A long caption is:", controls_.caption_fit);
+    tie("caption", controls_.caption_template);
+    tie("caption-color", controls_.caption_color);
+    tie("caption-size", controls_.caption_size);
+    tie("caption-position", controls_.caption_position);
+    tie("caption-band", controls_.caption_band);
+    tie("caption-fit", controls_.caption_fit);
+    add_row_controls(page, grid, DialogPage::caption);
 
     auto insert_chosen = [this](wxCommandEvent&) {
         const int chosen = controls_.caption_placeholders->GetSelection();
@@ -363,69 +395,114 @@ wxWindow* SheetOptionsDialog::build_photograph_page(wxWindow* parent) {
     add_row(grid, page, "Photographs are:", controls_.fit);
     add_row(grid, page, "Columns:", controls_.columns, "0 for as many as the width allows");
     add_check(grid, controls_.tile_cache);
+    tie("order", controls_.order);
+    tie("reverse", controls_.reverse_order);
+    tie("seed", controls_.seed);
+    tie("per-folder", controls_.per_folder);
+    tie("formats", controls_.formats);
+    tie("keep-pairs", controls_.keep_pairs);
+    tie("fit", controls_.fit);
+    tie("columns", controls_.columns);
+    tie("no-cache", controls_.tile_cache);
+    add_row_controls(page, grid, DialogPage::photographs);
     finish_page(page, grid);
     return page;
 }
 
+wxWindow* SheetOptionsControls::control_of(std::string_view name) const {
+    for (const auto& [row, control] : options)
+        if (row->name == name) return control;
+    return nullptr;
+}
+
+void SheetOptionsDialog::tie(std::string_view name, wxWindow* control) {
+    controls_.options.emplace_back(option_row(name), control);
+}
+
+void SheetOptionsDialog::add_row_controls(wxWindow* page, wxFlexGridSizer* grid, DialogPage place) {
+    for (const OptionRow& row : option_table()) {
+        if (row.page != place || controls_.control_of(row.name)) continue;
+        const std::string label(row.label);
+        const std::string note(row.note);
+        wxWindow* control = nullptr;
+        if (std::holds_alternative<bool RunSettings::*>(row.field)) {
+            auto* box = new wxCheckBox(page, wxID_ANY, wxString::FromUTF8(label));
+            add_check(grid, box);
+            control = box;
+        } else {
+            if (std::holds_alternative<std::int64_t RunSettings::*>(row.field))
+                control = new wxSpinCtrl(
+                    page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                    wxSP_ARROW_KEYS, static_cast<int>(row.lowest), static_cast<int>(row.highest));
+            else if (const auto* field = std::get_if<ChoiceField>(&row.field))
+                control = new_choice(page, field->words);
+            else if (std::holds_alternative<double RunSettings::*>(row.field))
+                control = new wxSpinCtrlDouble(page, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                               wxDefaultSize, wxSP_ARROW_KEYS,
+                                               static_cast<double>(row.lowest),
+                                               static_cast<double>(row.highest));
+            else
+                control = new wxTextCtrl(page, wxID_ANY);
+            add_row(grid, page, label.c_str(), control, note.c_str());
+        }
+        controls_.options.emplace_back(&row, control);
+    }
+}
+
 void SheetOptionsDialog::show_options(const RunSettings& run) {
-    controls_.paper->ChangeValue(to_wx(run.paper));
-    controls_.orientation->SetSelection(run.portrait ? 1 : 0);
-    controls_.dpi->SetValue(static_cast<int>(run.dpi));
-    controls_.margin->ChangeValue(to_wx(run.margin));
-    select(controls_.sheet_format, sheet_format_words, run.sheet_format);
-    controls_.csv_index->SetValue(run.write_csv_index);
-
-    controls_.header->ChangeValue(to_wx(run.header));
-    controls_.footer->ChangeValue(to_wx(run.footer));
-
-    controls_.caption_template->ChangeValue(to_wx(run.caption_template));
-    controls_.caption_color->ChangeValue(to_wx(run.caption_color));
-    controls_.caption_size->SetValue(run.caption_size);
-    select(controls_.caption_position, caption_position_words, run.caption_position);
-    controls_.caption_band->SetValue(run.caption_band);
-    select(controls_.caption_fit, caption_fit_words, run.caption_fit);
-
-    select(controls_.order, picture_order_words, run.order);
-    controls_.reverse_order->SetValue(run.reverse_order);
-    controls_.seed->ChangeValue(run.shuffle_seed ? to_wx(std::to_string(*run.shuffle_seed))
-                                                 : wxString());
-    controls_.per_folder->SetValue(run.per_folder);
-    select(controls_.formats, picture_formats_words, run.formats);
-    controls_.keep_pairs->SetValue(run.keep_pairs);
-    select(controls_.fit, tile_fit_words, run.fit);
-    controls_.columns->SetValue(static_cast<int>(run.columns));
-    controls_.tile_cache->SetValue(run.use_tile_cache);
+    for (const auto& [row, control] : controls_.options) {
+        const std::string text = option_text(*row, run);
+        // A combo box is a choice too: it goes first.
+        if (auto* combo = dynamic_cast<wxComboBox*>(control))
+            combo->ChangeValue(to_wx(text));
+        else if (auto* box = dynamic_cast<wxCheckBox*>(control))
+            box->SetValue(text == "1");
+        else if (auto* choice = dynamic_cast<wxChoice*>(control))
+            choice->SetSelection(chosen_place(*row, run));
+        else if (auto* spin = dynamic_cast<wxSpinCtrl*>(control))
+            spin->SetValue(static_cast<int>(std::stoll(text)));
+        else if (auto* spin_double = dynamic_cast<wxSpinCtrlDouble*>(control))
+            spin_double->SetValue(run.*std::get<double RunSettings::*>(row->field));
+        else if (auto* field = dynamic_cast<wxTextCtrl*>(control))
+            field->ChangeValue(to_wx(text));
+    }
     options_changed();
 }
 
 RunSettings SheetOptionsDialog::chosen() const {
     RunSettings run = run_;
-    run.paper = from_wx(controls_.paper->GetValue());
-    run.portrait = controls_.orientation->GetSelection() == 1;
-    run.dpi = controls_.dpi->GetValue();
-    run.margin = from_wx(controls_.margin->GetValue());
-    run.sheet_format = selected(controls_.sheet_format, sheet_format_words);
-    run.write_csv_index = controls_.csv_index->GetValue();
-
-    run.header = from_wx(controls_.header->GetValue());
-    run.footer = from_wx(controls_.footer->GetValue());
-
-    run.caption_template = from_wx(controls_.caption_template->GetValue());
-    run.caption_color = from_wx(controls_.caption_color->GetValue());
-    run.caption_size = controls_.caption_size->GetValue();
-    run.caption_position = selected(controls_.caption_position, caption_position_words);
-    run.caption_band = controls_.caption_band->GetValue();
-    run.caption_fit = selected(controls_.caption_fit, caption_fit_words);
-
-    run.order = selected(controls_.order, picture_order_words);
-    run.reverse_order = controls_.reverse_order->GetValue();
-    if (auto seed = read_seed(controls_.seed)) run.shuffle_seed = *seed;
-    run.per_folder = controls_.per_folder->GetValue();
-    run.formats = selected(controls_.formats, picture_formats_words);
-    run.keep_pairs = controls_.keep_pairs->GetValue();
-    run.fit = selected(controls_.fit, tile_fit_words);
-    run.columns = controls_.columns->GetValue();
-    run.use_tile_cache = controls_.tile_cache->GetValue();
+    for (const auto& [row, control] : controls_.options) {
+        std::string text;
+        if (auto* box = dynamic_cast<wxCheckBox*>(control)) {
+            // A switch's control shows its field, whichever way the switch turns it.
+            run.*std::get<bool RunSettings::*>(row->field) = box->GetValue();
+            continue;
+        }
+        if (auto* choice = dynamic_cast<wxChoice*>(control);
+            choice && !dynamic_cast<wxComboBox*>(control)) {
+            choose_place(*row, choice->GetSelection(), run);
+            continue;
+        }
+        if (auto* spin_double = dynamic_cast<wxSpinCtrlDouble*>(control)) {
+            run.*std::get<double RunSettings::*>(row->field) = spin_double->GetValue();
+            continue;
+        }
+        if (auto* spin = dynamic_cast<wxSpinCtrl*>(control)) {
+            // The control keeps to its own range, which may be wider than the command line's.
+            run.*std::get<std::int64_t RunSettings::*>(row->field) = spin->GetValue();
+            continue;
+        }
+        if (auto* combo = dynamic_cast<wxComboBox*>(control))
+            text = from_wx(combo->GetValue());
+        else if (auto* field = dynamic_cast<wxTextCtrl*>(control))
+            text = from_wx(field->GetValue());
+        // A seed that does not read leaves the run's seed as it was.
+        if (auto* seed = std::get_if<std::optional<std::uint64_t> RunSettings::*>(&row->field)) {
+            if (auto read = read_seed(text)) run.** seed = *read;
+            continue;
+        }
+        read_option_text(*row, text, run);
+    }
     return run;
 }
 
@@ -434,25 +511,25 @@ void SheetOptionsDialog::bind_changes() {
         event.Skip();
         options_changed();
     };
-    for (wxTextCtrl* field : {controls_.margin, controls_.header, controls_.footer,
-                              controls_.caption_template, controls_.caption_color, controls_.seed})
-        field->Bind(wxEVT_TEXT, changed);
-    controls_.paper->Bind(wxEVT_TEXT, changed);
-    controls_.paper->Bind(wxEVT_COMBOBOX, changed);
-    for (wxChoice* choice :
-         {controls_.orientation, controls_.sheet_format, controls_.caption_position,
-          controls_.caption_fit, controls_.order, controls_.formats, controls_.fit})
-        choice->Bind(wxEVT_CHOICE, changed);
-    for (wxCheckBox* box : {controls_.csv_index, controls_.caption_band, controls_.reverse_order,
-                            controls_.per_folder, controls_.keep_pairs, controls_.tile_cache})
-        box->Bind(wxEVT_CHECKBOX, changed);
-    controls_.dpi->Bind(wxEVT_SPINCTRL, changed);
-    controls_.columns->Bind(wxEVT_SPINCTRL, changed);
-    controls_.caption_size->Bind(wxEVT_SPINCTRLDOUBLE, changed);
-    // Typing a number changes the spin control before it is left.
-    controls_.dpi->Bind(wxEVT_TEXT, changed);
-    controls_.columns->Bind(wxEVT_TEXT, changed);
-    controls_.caption_size->Bind(wxEVT_TEXT, changed);
+    for (const auto& [row, control] : controls_.options) {
+        if (dynamic_cast<wxComboBox*>(control)) {
+            control->Bind(wxEVT_TEXT, changed);
+            control->Bind(wxEVT_COMBOBOX, changed);
+        } else if (dynamic_cast<wxTextCtrl*>(control)) {
+            control->Bind(wxEVT_TEXT, changed);
+        } else if (dynamic_cast<wxChoice*>(control)) {
+            control->Bind(wxEVT_CHOICE, changed);
+        } else if (dynamic_cast<wxCheckBox*>(control)) {
+            control->Bind(wxEVT_CHECKBOX, changed);
+        } else if (dynamic_cast<wxSpinCtrl*>(control)) {
+            control->Bind(wxEVT_SPINCTRL, changed);
+            // Typing a number changes the spin control before it is left.
+            control->Bind(wxEVT_TEXT, changed);
+        } else if (dynamic_cast<wxSpinCtrlDouble*>(control)) {
+            control->Bind(wxEVT_SPINCTRLDOUBLE, changed);
+            control->Bind(wxEVT_TEXT, changed);
+        }
+    }
 
     controls_.restore_defaults->Bind(wxEVT_BUTTON,
                                      [this](wxCommandEvent&) { show_options(RunSettings{}); });
@@ -467,7 +544,7 @@ void SheetOptionsDialog::options_changed() {
 void SheetOptionsDialog::on_ok(wxCommandEvent& event) {
     // The one value the settings could not keep as typed; everything else the check at Start
     // reports in the words of the command line.
-    if (!read_seed(controls_.seed)) {
+    if (!read_seed(from_wx(controls_.seed->GetValue()))) {
         wxMessageDialog box(this, to_wx(std::string(kInvalidSeed) + "    "), "Whoops!",
                             wxOK | wxICON_EXCLAMATION);
         box.ShowModal();

@@ -2,16 +2,21 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <wx/dialog.h>
 
 #include "sheets/caption.h"
+#include "sheets/option_table.h"
 #include "sheets/run_settings.h"
 
 class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxComboBox;
+class wxFlexGridSizer;
 class wxListBox;
 class wxNotebook;
 class wxSpinCtrl;
@@ -54,8 +59,14 @@ struct SheetOptionsControls {
     wxChoice* fit = nullptr;
     wxSpinCtrl* columns = nullptr;
     wxCheckBox* tile_cache = nullptr;
+    /// Every option's control with the option's row: those above, and those built from their
+    /// rows alone.
+    std::vector<std::pair<const OptionRow*, wxWindow*>> options;
 
     wxButton* restore_defaults = nullptr;
+
+    /// The control of a long flag's option, or nullptr.
+    wxWindow* control_of(std::string_view name) const;
 };
 
 /// "Sheet options": paper and output, header and footer, captions, and which photographs in
@@ -86,6 +97,10 @@ private:
     wxWindow* build_heading_page(wxWindow* parent);
     wxWindow* build_caption_page(wxWindow* parent);
     wxWindow* build_photograph_page(wxWindow* parent);
+    /// Ties a control built above to its option's row.
+    void tie(std::string_view name, wxWindow* control);
+    /// The controls of the page's options that have none built above, after the others.
+    void add_row_controls(wxWindow* page, wxFlexGridSizer* grid, DialogPage place);
     void bind_changes();
     void options_changed();
     void on_ok(wxCommandEvent& event);

@@ -16,6 +16,7 @@
 #include <wx/settings.h>
 
 #include "sheets/border_color.h"
+#include "sheets/option_table.h"
 #include "sheets/page_geometry.h"
 #include "sheets/run_check.h"
 #include "sheets/sheet_heading.h"
@@ -211,16 +212,11 @@ void SheetPreviewPanel::show(const RunSettings& run) {
     const int shown_height = shown_pixels(cell_height(plan_.picture_width) * shown);
     std::ostringstream key;
     key << run_.input_directory << '\n'
-        << run_.subdirs << run_.include_odd_proportions << run_.randomize << run_.overlay
-        << run_.reverse_order << run_.per_folder << run_.keep_pairs << run_.caption_band << ' '
-        << static_cast<int>(run_.order) << ' ' << static_cast<int>(run_.formats) << ' '
-        << static_cast<int>(run_.fit) << ' ' << static_cast<int>(run_.caption_position) << ' '
-        << static_cast<int>(run_.caption_fit) << ' ' << run_.shuffle_seed.value_or(0) << ' '
-        << run_.shuffle_seed.has_value() << ' ' << plan_.picture_width << ' ' << full_sheet << ' '
-        << shown_width << 'x' << shown_height << ' ' << run_.caption_size << ' '
-        << run_.caption_color << '\n'
-        << run_.caption_template << '\n'
-        << has_folder;
+        << plan_.picture_width << ' ' << full_sheet << ' ' << shown_width << 'x' << shown_height
+        << '\n';
+    for (const OptionRow& row : option_table())
+        if (row.redraws_tiles) key << option_text(row, run_) << '\0';
+    key << has_folder;
     if (key.str() != tile_key_) {
         tile_key_ = key.str();
         const std::uint64_t generation = ++generation_;

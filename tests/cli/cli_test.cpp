@@ -350,5 +350,42 @@ TEST(Cli, ACaptionTemplateTurnsCaptionsOnAndReadsEachPhotographsTags) {
     EXPECT_EQ(yellow_in(220, 410), 0);
 }
 
+TEST(Cli, QualitySetsThePagesJpegQuality) {
+    TempDir input, output;
+    const Rgb grey{128, 128, 128};
+    make_jpeg(input / "a.jpg", 400, 300, {200, 40, 40}, grey);
+    make_jpeg(input / "b.jpg", 400, 300, {40, 200, 40}, grey);
+    auto page_at = [&](std::vector<std::string> options) {
+        const std::filesystem::path folder = std::filesystem::path(output.path()) /
+                                             std::to_string(options.size()) /
+                                             (options.empty() ? "default" : options.back());
+        options.insert(options.begin(), {"-q", "--dpi", "100", "--caption", "{name}"});
+        options.insert(options.end(), {input.path(), folder.string()});
+        Result result = run_cli(options);
+        EXPECT_EQ(result.status, 0) << result.err;
+        return (folder / "mosavo1.jpg").string();
+    };
+    const std::string plain = page_at({});
+    const std::string same = page_at({"--quality", "95"});
+    const std::string mailed = page_at({"--quality", "50"});
+    // 95 is the default: the same bytes. 50 is smaller, and a page all the same.
+    EXPECT_EQ(testing::read_file(same), testing::read_file(plain));
+    EXPECT_LT(testing::read_file(mailed).size(), testing::read_file(plain).size() * 3 / 4);
+    const Raster page = testing::read_picture(mailed);
+    const Raster reference = testing::read_picture(plain);
+    EXPECT_EQ(page.width, reference.width);
+    EXPECT_EQ(page.height, reference.height);
+    // The PDF holds the page file's JPEG.
+    const std::string both = page_at({"--format", "both", "--quality", "50"});
+    EXPECT_EQ(testing::read_file(both), testing::read_file(mailed));
+    const std::string pdf = (std::filesystem::path(both).parent_path() / "mosavo.pdf").string();
+    testing::expect_valid_pdf(pdf);
+    EXPECT_NE(testing::read_file(pdf).find(testing::read_file(mailed)), std::string::npos);
+
+    Result refused = run_cli({"--quality", "0", input.path(), output / "no"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "mosavo-cli: Invalid value for quality: use 1 to 100...\n");
+}
+
 }  // namespace
 }  // namespace mosavo

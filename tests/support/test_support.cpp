@@ -262,6 +262,21 @@ RunSettings every_sheet_option_changed() {
     return run;
 }
 
+std::string sample_option_value(const OptionRow& row) {
+    if (!row.takes_value) return "";
+    if (!option_words(row).empty()) return std::string(option_words(row).back());
+    const RunSettings defaults;
+    if (const auto* field = std::get_if<std::int64_t RunSettings::*>(&row.field)) {
+        if (row.lowest >= row.highest) return std::to_string(defaults.**field + 1);
+        return std::to_string(row.lowest == defaults.**field ? row.lowest + 1 : row.lowest);
+    }
+    if (std::holds_alternative<std::uint64_t RunSettings::*>(row.field)) return "2G";
+    if (std::holds_alternative<std::optional<std::uint64_t> RunSettings::*>(row.field)) return "7";
+    if (std::holds_alternative<double RunSettings::*>(row.field)) return "12.5";
+    if (std::holds_alternative<std::string RunSettings::*>(row.field)) return "a4";
+    return "";
+}
+
 RunSettings settings_for(const std::string& input, const std::string& output) {
     RunSettings settings;
     settings.input_directory = input;

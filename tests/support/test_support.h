@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sheets/option_table.h"
 #include "sheets/page_geometry.h"
 #include "sheets/raster.h"
 #include "sheets/run_reporter.h"
@@ -100,6 +101,10 @@ RunEnvironment quiet_environment();
 /// Default settings with every sheet option (paper, output, header and footer, captions, order,
 /// formats, fit, columns, tile cache) away from its default.
 RunSettings every_sheet_option_changed();
+
+/// A value of the option that the command line and the dialog take and that is not its
+/// default, as the command line gives it; empty for a switch.
+std::string sample_option_value(const OptionRow& row);
 
 /// Settings for a run from `input` to `output` at the defaults.
 RunSettings settings_for(const std::string& input, const std::string& output);

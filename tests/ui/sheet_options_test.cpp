@@ -24,6 +24,7 @@
 #include "settings/settings_store.h"
 #include "settings/sheet_options.h"
 #include "sheets/make_mosavo.h"
+#include "sheets/option_table.h"
 #include "ui/sheet_options_dialog.h"
 #include "ui/sheet_preview_panel.h"
 #include "ui/wx_text.h"
@@ -250,6 +251,56 @@ TEST_F(SheetOptionsTest, EveryOptionRoundTripsThroughTheSettingsFile) {
     store_sheet_options(b, expected);
     EXPECT_EQ(a, b);
     EXPECT_EQ(a.size(), 23u) << "every option differs from its default";
+}
+
+TEST_F(SheetOptionsTest, EveryOptionOfTheTableWithAPlaceShowsAndReturnsIt) {
+    MainWindow* window = Open();
+    SheetOptionsDialog dialog(window, RunSettings{}, CaptionFonts{});
+    const RunSettings defaults;
+    for (const OptionRow& row : option_table()) {
+        SCOPED_TRACE(std::string(row.name));
+        wxWindow* control = dialog.controls().control_of(row.name);
+        if (row.page == DialogPage::none) {
+            EXPECT_EQ(control, nullptr);
+            continue;
+        }
+        ASSERT_NE(control, nullptr);
+        // On its page.
+        const auto page = static_cast<std::size_t>(row.page) - 1;
+        EXPECT_EQ(control->GetParent(), dialog.controls().pages->GetPage(page));
+        RunSettings run;
+        if (row.takes_value) {
+            ASSERT_TRUE(read_option_text(row, testing::sample_option_value(row), run));
+        } else {
+            run.*std::get<bool RunSettings::*>(row.field) = row.switch_value;
+        }
+        ASSERT_NE(option_text(row, run), option_text(row, defaults));
+        dialog.show_options(run);
+        EXPECT_EQ(option_text(row, dialog.chosen()), option_text(row, run));
+        dialog.show_options(defaults);
+        EXPECT_EQ(option_text(row, dialog.chosen()), option_text(row, defaults));
+    }
+    // The quality's control is made from its row alone: a number from 1 to 100.
+    auto* quality = dynamic_cast<wxSpinCtrl*>(dialog.controls().control_of("quality"));
+    ASSERT_NE(quality, nullptr);
+    EXPECT_EQ(quality->GetMin(), 1);
+    EXPECT_EQ(quality->GetMax(), 100);
+    EXPECT_EQ(quality->GetValue(), 95);
+}
+
+TEST_F(SheetOptionsTest, TheQualityChosenIsKeptInTheSettingsFile) {
+    MainWindow* window = Open();
+    OpenSheetOptions(window, [](SheetOptionsDialog& dialog) {
+        auto* quality = dynamic_cast<wxSpinCtrl*>(dialog.controls().control_of("quality"));
+        quality->SetValue(30);
+    });
+    window->Close();
+    EXPECT_NE(testing::read_file(settings_file()).find("quality"), std::string::npos);
+    MainWindow* reopened = Open();
+    RunSettings shown;
+    OpenSheetOptions(
+        reopened, [&](SheetOptionsDialog& dialog) { shown = dialog.chosen(); }, wxID_CANCEL);
+    EXPECT_EQ(shown.quality, 30);
 }
 
 TEST_F(SheetOptionsTest, RestoreDefaultsRestores) {
