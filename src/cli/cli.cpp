@@ -174,9 +174,9 @@ void read_given_later(Arguments& arguments, std::vector<std::string>& failures, 
     auto read = [&](const OptionRow& row) {
         auto given = arguments.later.find(&row);
         if (given == arguments.later.end()) return;
-        bool read = read_later(row, given->second, arguments.settings, failures);
-        if (row.name == "border" || row.name == "width") numbers_read = numbers_read && read;
-        if (row.name == "dpi") dpi_read = read;
+        const bool ok = read_later(row, given->second, arguments.settings, failures);
+        if (row.name == "border" || row.name == "width") numbers_read = numbers_read && ok;
+        if (row.name == "dpi") dpi_read = ok;
     };
     for (std::string_view name : first) read(*option_row(name));
     for (const OptionRow& row : option_table())

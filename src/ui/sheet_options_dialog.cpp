@@ -1,9 +1,6 @@
 #include "ui/sheet_options_dialog.h"
 
 #include <array>
-#include <charconv>
-#include <optional>
-#include <span>
 #include <string>
 #include <utility>
 #include <variant>
@@ -23,10 +20,10 @@
 #include <wx/textctrl.h>
 
 #include "sheets/option_table.h"
-#include "sheets/option_words.h"
 #include "sheets/paper.h"
 #include "sheets/run_check.h"
 #include "ui/accessible.h"
+#include "ui/option_controls.h"
 #include "ui/sheet_preview_panel.h"
 #include "ui/wx_text.h"
 
@@ -91,31 +88,6 @@ wxChoice* new_choice(wxWindow* parent, const std::array<const char*, N>& labels)
     return new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, items);
 }
 
-wxChoice* new_choice(wxWindow* parent, std::span<const std::string_view> words) {
-    wxArrayString items;
-    for (std::string_view word : words) items.Add(to_wx(std::string(word)));
-    return new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, items);
-}
-
-// The place a choice control shows: the choice's among its words, or for a switch (the
-// orientation) 1 when on.
-int chosen_place(const OptionRow& row, const RunSettings& run) {
-    if (const auto* field = std::get_if<ChoiceField>(&row.field))
-        return static_cast<int>(field->get(run));
-    return run.*std::get<bool RunSettings::*>(row.field) ? 1 : 0;
-}
-
-void choose_place(const OptionRow& row, int place, RunSettings& run) {
-    if (const auto* field = std::get_if<ChoiceField>(&row.field)) {
-        if (place >= 0 && static_cast<std::size_t>(place) < field->words.size())
-            field->set(run, static_cast<std::size_t>(place));
-        else
-            field->set(run, 0);
-        return;
-    }
-    run.*std::get<bool RunSettings::*>(row.field) = place == 1;
-}
-
 // Two columns of labels and controls, the controls taking the width.
 wxFlexGridSizer* new_grid() {
     auto* grid = new wxFlexGridSizer(2, 6, 8);
@@ -174,17 +146,6 @@ void insert_at_cursor(wxTextCtrl* field, const wxString& text) {
     field->Replace(from, to, text);
     field->SetFocus();
     field->SetInsertionPoint(from + static_cast<long>(text.length()));
-}
-
-// A seed as the field holds it: nothing for an empty field, else a whole number from 0 to
-// 2^64 - 1.
-std::optional<std::optional<std::uint64_t>> read_seed(const std::string& text) {
-    if (text.empty()) return std::optional<std::uint64_t>();
-    // Every seed the settings file can hold.
-    std::uint64_t seed = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return std::optional<std::uint64_t>(seed);
 }
 
 }  // namespace
@@ -422,87 +383,24 @@ void SheetOptionsDialog::tie(std::string_view name, wxWindow* control) {
 void SheetOptionsDialog::add_row_controls(wxWindow* page, wxFlexGridSizer* grid, DialogPage place) {
     for (const OptionRow& row : option_table()) {
         if (row.page != place || controls_.control_of(row.name)) continue;
-        const std::string label(row.label);
-        const std::string note(row.note);
-        wxWindow* control = nullptr;
-        if (std::holds_alternative<bool RunSettings::*>(row.field)) {
-            auto* box = new wxCheckBox(page, wxID_ANY, wxString::FromUTF8(label));
-            add_check(grid, box);
-            control = box;
-        } else {
-            if (std::holds_alternative<std::int64_t RunSettings::*>(row.field))
-                control = new wxSpinCtrl(
-                    page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                    wxSP_ARROW_KEYS, static_cast<int>(row.lowest), static_cast<int>(row.highest));
-            else if (const auto* field = std::get_if<ChoiceField>(&row.field))
-                control = new_choice(page, field->words);
-            else if (std::holds_alternative<double RunSettings::*>(row.field))
-                control = new wxSpinCtrlDouble(page, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                               wxDefaultSize, wxSP_ARROW_KEYS,
-                                               static_cast<double>(row.lowest),
-                                               static_cast<double>(row.highest));
-            else
-                control = new wxTextCtrl(page, wxID_ANY);
-            add_row(grid, page, label.c_str(), control, note.c_str());
-        }
+        wxWindow* control = new_option_control(page, row);
+        if (std::holds_alternative<bool RunSettings::*>(row.field))
+            add_check(grid, static_cast<wxCheckBox*>(control));
+        else
+            add_row(grid, page, std::string(row.label).c_str(), control,
+                    std::string(row.note).c_str());
         controls_.options.emplace_back(&row, control);
     }
 }
 
 void SheetOptionsDialog::show_options(const RunSettings& run) {
-    for (const auto& [row, control] : controls_.options) {
-        const std::string text = option_text(*row, run);
-        // A combo box is a choice too: it goes first.
-        if (auto* combo = dynamic_cast<wxComboBox*>(control))
-            combo->ChangeValue(to_wx(text));
-        else if (auto* box = dynamic_cast<wxCheckBox*>(control))
-            box->SetValue(text == "1");
-        else if (auto* choice = dynamic_cast<wxChoice*>(control))
-            choice->SetSelection(chosen_place(*row, run));
-        else if (auto* spin = dynamic_cast<wxSpinCtrl*>(control))
-            spin->SetValue(static_cast<int>(std::stoll(text)));
-        else if (auto* spin_double = dynamic_cast<wxSpinCtrlDouble*>(control))
-            spin_double->SetValue(run.*std::get<double RunSettings::*>(row->field));
-        else if (auto* field = dynamic_cast<wxTextCtrl*>(control))
-            field->ChangeValue(to_wx(text));
-    }
+    for (const auto& [row, control] : controls_.options) show_option(*row, control, run);
     options_changed();
 }
 
 RunSettings SheetOptionsDialog::chosen() const {
     RunSettings run = run_;
-    for (const auto& [row, control] : controls_.options) {
-        std::string text;
-        if (auto* box = dynamic_cast<wxCheckBox*>(control)) {
-            // A switch's control shows its field, whichever way the switch turns it.
-            run.*std::get<bool RunSettings::*>(row->field) = box->GetValue();
-            continue;
-        }
-        if (auto* choice = dynamic_cast<wxChoice*>(control);
-            choice && !dynamic_cast<wxComboBox*>(control)) {
-            choose_place(*row, choice->GetSelection(), run);
-            continue;
-        }
-        if (auto* spin_double = dynamic_cast<wxSpinCtrlDouble*>(control)) {
-            run.*std::get<double RunSettings::*>(row->field) = spin_double->GetValue();
-            continue;
-        }
-        if (auto* spin = dynamic_cast<wxSpinCtrl*>(control)) {
-            // The control keeps to its own range, which may be wider than the command line's.
-            run.*std::get<std::int64_t RunSettings::*>(row->field) = spin->GetValue();
-            continue;
-        }
-        if (auto* combo = dynamic_cast<wxComboBox*>(control))
-            text = from_wx(combo->GetValue());
-        else if (auto* field = dynamic_cast<wxTextCtrl*>(control))
-            text = from_wx(field->GetValue());
-        // A seed that does not read leaves the run's seed as it was.
-        if (auto* seed = std::get_if<std::optional<std::uint64_t> RunSettings::*>(&row->field)) {
-            if (auto read = read_seed(text)) run.** seed = *read;
-            continue;
-        }
-        read_option_text(*row, text, run);
-    }
+    for (const auto& [row, control] : controls_.options) take_option(*row, control, run);
     return run;
 }
 
@@ -511,25 +409,7 @@ void SheetOptionsDialog::bind_changes() {
         event.Skip();
         options_changed();
     };
-    for (const auto& [row, control] : controls_.options) {
-        if (dynamic_cast<wxComboBox*>(control)) {
-            control->Bind(wxEVT_TEXT, changed);
-            control->Bind(wxEVT_COMBOBOX, changed);
-        } else if (dynamic_cast<wxTextCtrl*>(control)) {
-            control->Bind(wxEVT_TEXT, changed);
-        } else if (dynamic_cast<wxChoice*>(control)) {
-            control->Bind(wxEVT_CHOICE, changed);
-        } else if (dynamic_cast<wxCheckBox*>(control)) {
-            control->Bind(wxEVT_CHECKBOX, changed);
-        } else if (dynamic_cast<wxSpinCtrl*>(control)) {
-            control->Bind(wxEVT_SPINCTRL, changed);
-            // Typing a number changes the spin control before it is left.
-            control->Bind(wxEVT_TEXT, changed);
-        } else if (dynamic_cast<wxSpinCtrlDouble*>(control)) {
-            control->Bind(wxEVT_SPINCTRLDOUBLE, changed);
-            control->Bind(wxEVT_TEXT, changed);
-        }
-    }
+    for (const auto& [row, control] : controls_.options) bind_option_change(control, changed);
 
     controls_.restore_defaults->Bind(wxEVT_BUTTON,
                                      [this](wxCommandEvent&) { show_options(RunSettings{}); });
