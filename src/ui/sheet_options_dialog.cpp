@@ -199,34 +199,24 @@ void SheetOptionsDialog::build() {
 
 wxWindow* SheetOptionsDialog::build_paper_page(wxWindow* parent) {
     wxPanel* page = new_page(parent);
+    wxFlexGridSizer* grid = new_grid();
     wxArrayString papers;
     for (const char* name : paper_names) papers.Add(name);
     controls_.paper =
         new wxComboBox(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, papers);
+    place(grid, page, "paper", controls_.paper);
     controls_.orientation = new wxChoice(page, wxID_ANY);
     controls_.orientation->Append("Landscape");
     controls_.orientation->Append("Portrait");
+    place(grid, page, "portrait", controls_.orientation);
     controls_.dpi = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                    wxSP_ARROW_KEYS, static_cast<int>(kLowestDpi),
                                    static_cast<int>(kHighestDpi), 300);
-    controls_.margin = new wxTextCtrl(page, wxID_ANY);
+    place(grid, page, "dpi", controls_.dpi);
+    controls_.margin = static_cast<wxTextCtrl*>(place(grid, page, "margin"));
     controls_.sheet_format = new_choice(page, sheet_format_labels);
-    controls_.csv_index =
-        new wxCheckBox(page, wxID_ANY, "Also write a CSV index of every photograph");
-
-    wxFlexGridSizer* grid = new_grid();
-    add_row(grid, page, "Paper:", controls_.paper, "or a size such as 210x297mm");
-    add_row(grid, page, "Orientation:", controls_.orientation);
-    add_row(grid, page, "Resolution:", controls_.dpi, "dots per inch");
-    add_row(grid, page, "Margin:", controls_.margin, "such as 10mm or 0.5in");
-    add_row(grid, page, "Output:", controls_.sheet_format);
-    add_check(grid, controls_.csv_index);
-    tie("paper", controls_.paper);
-    tie("portrait", controls_.orientation);
-    tie("dpi", controls_.dpi);
-    tie("margin", controls_.margin);
-    tie("format", controls_.sheet_format);
-    tie("index", controls_.csv_index);
+    place(grid, page, "format", controls_.sheet_format);
+    controls_.csv_index = static_cast<wxCheckBox*>(place(grid, page, "index"));
     add_row_controls(page, grid, DialogPage::paper);
     finish_page(page, grid);
     return page;
@@ -234,8 +224,9 @@ wxWindow* SheetOptionsDialog::build_paper_page(wxWindow* parent) {
 
 wxWindow* SheetOptionsDialog::build_heading_page(wxWindow* parent) {
     wxPanel* page = new_page(parent);
-    controls_.header = new wxTextCtrl(page, wxID_ANY);
-    controls_.footer = new wxTextCtrl(page, wxID_ANY);
+    wxFlexGridSizer* grid = new_grid();
+    controls_.header = static_cast<wxTextCtrl*>(place(grid, page, "header"));
+    controls_.footer = static_cast<wxTextCtrl*>(place(grid, page, "footer"));
     wxArrayString items;
     for (const Placeholder& placeholder : heading_placeholders)
         items.Add(wxString::FromUTF8(placeholder.text) + "  " +
@@ -244,15 +235,9 @@ wxWindow* SheetOptionsDialog::build_heading_page(wxWindow* parent) {
     auto* insert = new wxButton(page, wxID_ANY, "Insert");
     set_accessible_name(*insert, "Insert the placeholder");
     heading_target_ = controls_.header;
-
-    wxFlexGridSizer* grid = new_grid();
-    add_row(grid, page, "Header:", controls_.header);
-    add_row(grid, page, "Footer:", controls_.footer);
     add_row(grid, page, "Placeholders:", controls_.heading_placeholders);
     grid->Add(0, 0);
     grid->Add(insert);
-    tie("header", controls_.header);
-    tie("footer", controls_.footer);
     add_row_controls(page, grid, DialogPage::heading);
     set_accessible_description(*controls_.heading_placeholders,
                                "Insert puts the chosen placeholder into the header or footer, "
@@ -280,37 +265,27 @@ wxWindow* SheetOptionsDialog::build_caption_page(wxWindow* parent) {
     wxPanel* page = new_page(parent);
     auto* note = new wxStaticText(
         page, wxID_ANY, "Captions are printed when \"Overlay filename?\" is ticked on the form.");
-    controls_.caption_template = new wxTextCtrl(page, wxID_ANY);
+    wxFlexGridSizer* grid = new_grid();
+    controls_.caption_template = static_cast<wxTextCtrl*>(place(grid, page, "caption"));
     wxArrayString fields;
     for (const std::string& field : caption_fields())
         fields.Add("{" + to_wx(field) + "}  " + wxString::FromUTF8(caption_field_meaning(field)));
     controls_.caption_placeholders = new_list(page, fields);
     auto* insert = new wxButton(page, wxID_ANY, "Insert");
     set_accessible_name(*insert, "Insert the placeholder into the caption");
-    controls_.caption_color = new wxTextCtrl(page, wxID_ANY);
-    controls_.caption_size = new wxSpinCtrlDouble(page, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                                  wxDefaultSize, wxSP_ARROW_KEYS, 0, 500, 0, 0.5);
-    controls_.caption_size->SetDigits(1);
-    controls_.caption_position = new_choice(page, caption_position_labels);
-    controls_.caption_band = new wxCheckBox(page, wxID_ANY, "A translucent band behind the text");
-    controls_.caption_fit = new_choice(page, caption_fit_labels);
-
-    wxFlexGridSizer* grid = new_grid();
-    add_row(grid, page, "Caption:", controls_.caption_template);
     add_row(grid, page, "Placeholders:", controls_.caption_placeholders);
     grid->Add(0, 0);
     grid->Add(insert);
-    add_row(grid, page, "Color:", controls_.caption_color, "a name or (R, G, B)");
-    add_row(grid, page, "Size:", controls_.caption_size, "points; 0 for a tenth of the width");
-    add_row(grid, page, "Position:", controls_.caption_position);
-    add_check(grid, controls_.caption_band);
-    add_row(grid, page, "A long caption is:", controls_.caption_fit);
-    tie("caption", controls_.caption_template);
-    tie("caption-color", controls_.caption_color);
-    tie("caption-size", controls_.caption_size);
-    tie("caption-position", controls_.caption_position);
-    tie("caption-band", controls_.caption_band);
-    tie("caption-fit", controls_.caption_fit);
+    controls_.caption_color = static_cast<wxTextCtrl*>(place(grid, page, "caption-color"));
+    controls_.caption_size = new wxSpinCtrlDouble(page, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                                  wxDefaultSize, wxSP_ARROW_KEYS, 0, 500, 0, 0.5);
+    controls_.caption_size->SetDigits(1);
+    place(grid, page, "caption-size", controls_.caption_size);
+    controls_.caption_position = new_choice(page, caption_position_labels);
+    place(grid, page, "caption-position", controls_.caption_position);
+    controls_.caption_band = static_cast<wxCheckBox*>(place(grid, page, "caption-band"));
+    controls_.caption_fit = new_choice(page, caption_fit_labels);
+    place(grid, page, "caption-fit", controls_.caption_fit);
     add_row_controls(page, grid, DialogPage::caption);
 
     auto insert_chosen = [this](wxCommandEvent&) {
@@ -331,40 +306,21 @@ wxWindow* SheetOptionsDialog::build_caption_page(wxWindow* parent) {
 
 wxWindow* SheetOptionsDialog::build_photograph_page(wxWindow* parent) {
     wxPanel* page = new_page(parent);
+    wxFlexGridSizer* grid = new_grid();
     controls_.order = new_choice(page, picture_order_labels);
-    controls_.reverse_order = new wxCheckBox(page, wxID_ANY, "Reverse the order");
-    controls_.seed = new wxTextCtrl(page, wxID_ANY);
-    controls_.per_folder =
-        new wxCheckBox(page, wxID_ANY, "Start a new sheet at each folder (with subdirectories)");
+    place(grid, page, "order", controls_.order);
+    controls_.reverse_order = static_cast<wxCheckBox*>(place(grid, page, "reverse"));
+    controls_.seed = static_cast<wxTextCtrl*>(place(grid, page, "seed"));
+    controls_.per_folder = static_cast<wxCheckBox*>(place(grid, page, "per-folder"));
     controls_.formats = new_choice(page, picture_formats_labels);
-    controls_.keep_pairs =
-        new wxCheckBox(page, wxID_ANY, "Show both a raw file and the JPEG of the same name");
+    place(grid, page, "formats", controls_.formats);
+    controls_.keep_pairs = static_cast<wxCheckBox*>(place(grid, page, "keep-pairs"));
     controls_.fit = new_choice(page, tile_fit_labels);
+    place(grid, page, "fit", controls_.fit);
     controls_.columns = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                        wxDefaultSize, wxSP_ARROW_KEYS, 0, 1000, 0);
-    controls_.tile_cache =
-        new wxCheckBox(page, wxID_ANY, "Keep decoded photographs in a cache for faster runs");
-
-    wxFlexGridSizer* grid = new_grid();
-    add_row(grid, page, "Order:", controls_.order);
-    add_check(grid, controls_.reverse_order);
-    add_row(grid, page, "Shuffle seed:", controls_.seed,
-            "with Randomize; empty for a new order each run");
-    add_check(grid, controls_.per_folder);
-    add_row(grid, page, "Formats:", controls_.formats);
-    add_check(grid, controls_.keep_pairs);
-    add_row(grid, page, "Photographs are:", controls_.fit);
-    add_row(grid, page, "Columns:", controls_.columns, "0 for as many as the width allows");
-    add_check(grid, controls_.tile_cache);
-    tie("order", controls_.order);
-    tie("reverse", controls_.reverse_order);
-    tie("seed", controls_.seed);
-    tie("per-folder", controls_.per_folder);
-    tie("formats", controls_.formats);
-    tie("keep-pairs", controls_.keep_pairs);
-    tie("fit", controls_.fit);
-    tie("columns", controls_.columns);
-    tie("no-cache", controls_.tile_cache);
+    place(grid, page, "columns", controls_.columns);
+    controls_.tile_cache = static_cast<wxCheckBox*>(place(grid, page, "no-cache"));
     add_row_controls(page, grid, DialogPage::photographs);
     finish_page(page, grid);
     return page;
@@ -376,21 +332,22 @@ wxWindow* SheetOptionsControls::control_of(std::string_view name) const {
     return nullptr;
 }
 
-void SheetOptionsDialog::tie(std::string_view name, wxWindow* control) {
-    controls_.options.emplace_back(option_row(name), control);
+wxWindow* SheetOptionsDialog::place(wxFlexGridSizer* grid, wxWindow* page, std::string_view name,
+                                    wxWindow* control) {
+    const OptionRow& row = *option_row(name);
+    if (!control) control = new_option_control(page, row);
+    // A check box carries its label itself.
+    if (dynamic_cast<wxCheckBox*>(control))
+        add_check(grid, static_cast<wxCheckBox*>(control));
+    else
+        add_row(grid, page, std::string(row.label).c_str(), control, std::string(row.note).c_str());
+    controls_.options.emplace_back(&row, control);
+    return control;
 }
 
 void SheetOptionsDialog::add_row_controls(wxWindow* page, wxFlexGridSizer* grid, DialogPage place) {
-    for (const OptionRow& row : option_table()) {
-        if (row.page != place || controls_.control_of(row.name)) continue;
-        wxWindow* control = new_option_control(page, row);
-        if (std::holds_alternative<bool RunSettings::*>(row.field))
-            add_check(grid, static_cast<wxCheckBox*>(control));
-        else
-            add_row(grid, page, std::string(row.label).c_str(), control,
-                    std::string(row.note).c_str());
-        controls_.options.emplace_back(&row, control);
-    }
+    for (const OptionRow& row : option_table())
+        if (row.page == place && !controls_.control_of(row.name)) this->place(grid, page, row.name);
 }
 
 void SheetOptionsDialog::show_options(const RunSettings& run) {

@@ -97,8 +97,10 @@ private:
     wxWindow* build_heading_page(wxWindow* parent);
     wxWindow* build_caption_page(wxWindow* parent);
     wxWindow* build_photograph_page(wxWindow* parent);
-    /// Ties a control built above to its option's row.
-    void tie(std::string_view name, wxWindow* control);
+    /// Places an option's control on its page with the label and note of its row: `control` when
+    /// one is built by hand, else one made from the row. Gives the control.
+    wxWindow* place(wxFlexGridSizer* grid, wxWindow* page, std::string_view name,
+                    wxWindow* control = nullptr);
     /// The controls of the page's options that have none built above, after the others.
     void add_row_controls(wxWindow* page, wxFlexGridSizer* grid, DialogPage place);
     void bind_changes();

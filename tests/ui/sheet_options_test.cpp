@@ -15,6 +15,7 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -251,6 +252,47 @@ TEST_F(SheetOptionsTest, EveryOptionRoundTripsThroughTheSettingsFile) {
     store_sheet_options(b, expected);
     EXPECT_EQ(a, b);
     EXPECT_EQ(a.size(), 23u) << "every option differs from its default";
+}
+
+// The texts of a page as laid out: labels, notes and check boxes, in the order of its sizers.
+void TextsIn(wxSizer* sizer, std::vector<std::string>& texts) {
+    for (wxSizerItem* item : sizer->GetChildren()) {
+        if (item->IsSizer()) {
+            TextsIn(item->GetSizer(), texts);
+        } else if (auto* box = dynamic_cast<wxCheckBox*>(item->GetWindow())) {
+            texts.push_back("[ ] " + from_wx(box->GetLabel()));
+        } else if (auto* text = dynamic_cast<wxStaticText*>(item->GetWindow())) {
+            texts.push_back(from_wx(text->GetLabel()));
+        }
+    }
+}
+
+TEST_F(SheetOptionsTest, EachPageShowsItsLabelsAndNotesInItsOrder) {
+    MainWindow* window = Open();
+    SheetOptionsDialog dialog(window, RunSettings{}, CaptionFonts{});
+    const std::vector<std::vector<std::string>> expected = {
+        {"Paper:", "or a size such as 210x297mm", "Orientation:", "Resolution:", "dots per inch",
+         "Margin:", "such as 10mm or 0.5in",
+         "Output:", "[ ] Also write a CSV index of every photograph",
+         "JPEG quality:", "1 to 100; less makes smaller files"},
+        {"Header:", "Footer:", "Placeholders:"},
+        {"Captions are printed when \"Overlay filename?\" is ticked on the form.",
+         "Caption:", "Placeholders:", "Color:", "a name or (R, G, B)",
+         "Size:", "points; 0 for a tenth of the width",
+         "Position:", "[ ] A translucent band behind the text", "A long caption is:"},
+        {"Order:", "[ ] Reverse the order",
+         "Shuffle seed:", "with Randomize; empty for a new order each run",
+         "[ ] Start a new sheet at each folder (with subdirectories)",
+         "Formats:", "[ ] Show both a raw file and the JPEG of the same name",
+         "Photographs are:", "Columns:", "0 for as many as the width allows",
+         "[ ] Keep decoded photographs in a cache for faster runs"},
+    };
+    ASSERT_EQ(dialog.controls().pages->GetPageCount(), expected.size());
+    for (std::size_t page = 0; page < expected.size(); ++page) {
+        std::vector<std::string> texts;
+        TextsIn(dialog.controls().pages->GetPage(page)->GetSizer(), texts);
+        EXPECT_EQ(texts, expected[page]) << page;
+    }
 }
 
 TEST_F(SheetOptionsTest, EveryOptionOfTheTableWithAPlaceShowsAndReturnsIt) {
