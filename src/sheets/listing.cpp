@@ -192,4 +192,13 @@ Listing list_pictures(const std::string& folder, bool subdirs, const OwnOutput& 
     return listing;
 }
 
+Listing list_run_photographs(const RunSettings& settings) {
+    ListingRule rule;
+    rule.natural_names = settings.order != PictureOrder::name;
+    rule.formats = settings.formats;
+    rule.keep_pairs = settings.keep_pairs;
+    return list_pictures(settings.input_directory, settings.subdirs,
+                         {settings.output_directory, settings.output_filename}, rule);
+}
+
 }  // namespace mosavo

@@ -56,4 +56,9 @@ struct Listing {
 Listing list_pictures(const std::string& folder, bool subdirs, const OwnOutput& own_output = {},
                       const ListingRule& rule = {});
 
+/// The listing a run with `settings` makes: its input folder, with or without subfolders, in the
+/// order of names and of the formats it asks for, without its own output. The run and the
+/// options dialog's picture of the first sheet both list this way.
+Listing list_run_photographs(const RunSettings& settings);
+
 }  // namespace mosavo

@@ -69,12 +69,7 @@ std::optional<std::vector<std::string>> list_stage(const RunSettings& settings,
                                                    ReportChannel& channel) {
     channel.write(settings.subdirs ? "Building list of pictures including subdirectories..."
                                    : "Building list of pictures...");
-    ListingRule rule;
-    rule.natural_names = settings.order != PictureOrder::name;
-    rule.formats = settings.formats;
-    rule.keep_pairs = settings.keep_pairs;
-    Listing listing = list_pictures(settings.input_directory, settings.subdirs,
-                                    {settings.output_directory, settings.output_filename}, rule);
+    Listing listing = list_run_photographs(settings);
     if (!listing.error.empty()) {
         std::string what = shown_name(settings.input_directory) + ": " + listing.error;
         refuse_run(channel, "Cannot list " + what,

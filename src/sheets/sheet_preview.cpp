@@ -66,12 +66,7 @@ SheetPlan plan_first_sheet(const RunSettings& settings, std::size_t most_tiles) 
 }
 
 std::vector<std::string> first_pictures(const RunSettings& settings, std::size_t count) {
-    ListingRule rule;
-    rule.natural_names = settings.order != PictureOrder::name;
-    rule.formats = settings.formats;
-    rule.keep_pairs = settings.keep_pairs;
-    Listing listing = list_pictures(settings.input_directory, settings.subdirs,
-                                    {settings.output_directory, settings.output_filename}, rule);
+    Listing listing = list_run_photographs(settings);
     std::vector<std::string> paths = std::move(listing.pictures);
     if (paths.empty()) return paths;
     RunSettings arranged = settings;

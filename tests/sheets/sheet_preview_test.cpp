@@ -20,6 +20,17 @@ using testing::RecordingReporter;
 using testing::TempDir;
 namespace fs = std::filesystem;
 
+// The photographs a document map lists, in its order.
+std::vector<std::string> paths_in_map(const std::string& path) {
+    std::istringstream lines(read_file(path));
+    std::vector<std::string> paths;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.rfind("Row ", 0) != 0) paths.push_back(line);
+    }
+    return paths;
+}
+
 // The photographs a document map lists.
 int pictures_in_map(const std::string& path) {
     std::istringstream lines(read_file(path));
@@ -114,6 +125,61 @@ TEST(SheetPreview, FirstPicturesFollowTheRunsOrderAndFolders) {
 
     settings.input_directory = input / "missing";
     EXPECT_TRUE(first_pictures(settings, 10).empty());
+}
+
+// The picture of the first sheet shows the photographs that the run places first, in the run's
+// order, for every order, a seeded shuffle, subfolders with and without a sheet per folder, and
+// every format.
+TEST(SheetPreview, FirstPicturesAreTheRunsFirstPhotographs) {
+    TempDir input;
+    for (const char* name : {"IMG_10.jpg", "IMG_2.jpg", "img_1.jpg", "B.jpg", "a.jpg"})
+        make_jpeg(input / name, 40, 30);
+    fs::create_directories(input / "later/deeper");
+    make_jpeg(input / "later/IMG_0.jpg", 40, 30);
+    make_jpeg(input / "later/deeper/IMG_3.jpg", 40, 30);
+    testing::make_png_with_hole(input / "later/flat.png", 40, 30, {0, 200, 0});
+    struct Case {
+        const char* what;
+        void (*change)(RunSettings&);
+    };
+    const Case cases[] = {
+        {"names", [](RunSettings&) {}},
+        {"natural names", [](RunSettings& s) { s.order = PictureOrder::natural; }},
+        {"reversed", [](RunSettings& s) { s.reverse_order = true; }},
+        {"shuffled with a seed",
+         [](RunSettings& s) {
+             s.randomize = true;
+             s.shuffle_seed = 18446744073709551615u;
+         }},
+        {"subfolders", [](RunSettings& s) { s.subdirs = true; }},
+        {"a sheet per folder",
+         [](RunSettings& s) {
+             s.subdirs = true;
+             s.per_folder = true;
+             s.order = PictureOrder::natural;
+         }},
+        {"every format, shuffled",
+         [](RunSettings& s) {
+             s.subdirs = true;
+             s.formats = PictureFormats::all;
+             s.randomize = true;
+             s.shuffle_seed = 7;
+         }},
+    };
+    for (const Case& c : cases) {
+        TempDir output;
+        RunSettings settings = testing::settings_for(input.path(), output.path());
+        c.change(settings);
+        RecordingReporter reporter;
+        ASSERT_TRUE(make_mosavo(settings, reporter, testing::quiet_environment())) << c.what;
+        const std::vector<std::string> placed = paths_in_map(output / "mosavo1.txt");
+        ASSERT_FALSE(placed.empty()) << c.what;
+        for (std::size_t count : {std::size_t{1}, std::size_t{3}, placed.size()}) {
+            std::vector<std::string> first = first_pictures(settings, count);
+            EXPECT_EQ(first, std::vector<std::string>(placed.begin(), placed.begin() + count))
+                << c.what << ", first " << count;
+        }
+    }
 }
 
 TEST(SheetPreview, TilesSkipWhatTheRunLeavesOutAndArriveShrunk) {
