@@ -83,10 +83,10 @@ fuzz: sanitize-build
 # Every C++ source as .clang-format lays it out: check-format fails on any difference, format
 # rewrites the files that differ.
 SOURCES = $(shell git ls-files '*.cpp' '*.h')
-check-format:
+check-format: deps
 	@clang-format --dry-run --Werror $(SOURCES)
 
-format:
+format: deps
 	@clang-format -i $(SOURCES)
 
 clean:
