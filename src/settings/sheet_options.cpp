@@ -1,54 +1,24 @@
 #include "settings/sheet_options.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
 
+#include "sheets/number_text.h"
 #include "sheets/option_table.h"
+#include "sheets/overloaded.h"
 
 namespace mosavo {
 
 namespace {
 
-template <class... Visitors>
-struct Overloaded : Visitors... {
-    using Visitors::operator()...;
-};
-// Spelled out for compilers without deduction for aggregates (clang 14).
-template <class... Visitors>
-Overloaded(Visitors...) -> Overloaded<Visitors...>;
-
-// A decimal text read whole, or nothing.
-template <class Number>
-std::optional<Number> read_decimal(const std::string& text) {
-    Number number{};
-    const char* end = text.data() + text.size();
-    std::from_chars_result result;
-    if constexpr (std::is_floating_point_v<Number>)
-        result = std::from_chars(text.data(), end, number, std::chars_format::fixed);
-    else
-        result = std::from_chars(text.data(), end, number);
-    if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
-    return number;
-}
-
-// The shortest decimal text that reads back as the same number.
-std::string decimal_text(double number) {
-    char buffer[64];
-    auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
-    return error == std::errc() ? std::string(buffer, end) : std::string("0");
-}
-
 // An unsigned number kept as a whole number or, past what those hold, as its decimal text.
 std::optional<std::uint64_t> stored_unsigned(const SettingValue& stored) {
     if (const auto* number = std::get_if<std::int64_t>(&stored))
         return *number >= 0 ? std::optional<std::uint64_t>(*number) : std::nullopt;
-    if (const auto* text = std::get_if<std::string>(&stored))
-        return read_decimal<std::uint64_t>(*text);
+    if (const auto* text = std::get_if<std::string>(&stored)) return read_unsigned(*text);
     return std::nullopt;
 }
 
@@ -75,7 +45,7 @@ void read_option(const SettingValue& stored, const OptionRow& row, RunSettings& 
                        if (const auto* number = std::get_if<std::int64_t>(&stored)) {
                            run.*field = static_cast<double>(*number);
                        } else if (text) {
-                           std::optional<double> read = read_decimal<double>(*text);
+                           std::optional<double> read = read_decimal(*text);
                            if (read && std::isfinite(*read)) run.*field = *read;
                        }
                    },

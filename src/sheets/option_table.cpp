@@ -1,10 +1,11 @@
 #include "sheets/option_table.h"
 
 #include <array>
-#include <charconv>
 #include <limits>
 
+#include "sheets/number_text.h"
 #include "sheets/option_words.h"
+#include "sheets/overloaded.h"
 #include "sheets/run_check.h"
 #include "sheets/whole_number.h"
 
@@ -215,35 +216,6 @@ const std::vector<OptionRow>& rows() {
 }
 // clang-format on
 
-template <class Number>
-std::optional<Number> whole_decimal(std::string_view text) {
-    Number number{};
-    const char* end = text.data() + text.size();
-    std::from_chars_result result;
-    if constexpr (std::is_floating_point_v<Number>)
-        result = std::from_chars(text.data(), end, number, std::chars_format::fixed);
-    else
-        result = std::from_chars(text.data(), end, number);
-    if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
-    return number;
-}
-
-// The shortest decimal text that reads back as the same number.
-std::string decimal_text(double number) {
-    char buffer[64];
-    auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
-    return error == std::errc() ? std::string(buffer, end) : std::string("0");
-}
-
-template <class... Visitors>
-struct Overloaded : Visitors... {
-    using Visitors::operator()...;
-};
-// Spelled out for compilers without deduction for aggregates (clang 14).
-template <class... Visitors>
-Overloaded(Visitors...) -> Overloaded<Visitors...>;
-
 }  // namespace
 
 std::span<const OptionRow> option_table() {
@@ -314,7 +286,7 @@ bool read_option_text(const OptionRow& row, std::string_view text, RunSettings& 
                               return number.has_value();
                           },
                           [&](double RunSettings::*field) {
-                              std::optional<double> number = whole_decimal<double>(text);
+                              std::optional<double> number = read_decimal(text);
                               if (number) run.*field = *number;
                               return number.has_value();
                           },

@@ -1,6 +1,5 @@
 #include "ui/option_controls.h"
 
-#include <charconv>
 #include <span>
 #include <string_view>
 #include <variant>
@@ -11,6 +10,7 @@
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
+#include "sheets/number_text.h"
 #include "ui/wx_text.h"
 
 namespace mosavo {
@@ -133,10 +133,9 @@ void bind_option_change(wxWindow* control, const std::function<void(wxEvent&)>& 
 std::optional<std::optional<std::uint64_t>> read_seed(const std::string& text) {
     if (text.empty()) return std::optional<std::uint64_t>();
     // Every seed the settings file can hold.
-    std::uint64_t seed = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return std::optional<std::uint64_t>(seed);
+    std::optional<std::uint64_t> seed = read_unsigned(text);
+    if (!seed) return std::nullopt;
+    return seed;
 }
 
 }  // namespace mosavo

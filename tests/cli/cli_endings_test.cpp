@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "cli/cli.h"
+#include "cli/cli_run.h"
 #include "support/test_support.h"
 
 extern char** environ;
@@ -25,22 +26,8 @@ namespace fs = std::filesystem;
 using testing::make_jpeg;
 using testing::TempDir;
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Result run_cli(std::vector<std::string> arguments, const std::atomic<bool>* interrupted = nullptr) {
-    arguments.insert(arguments.begin(), "mosavo-cli");
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::ostringstream out, err;
-    int status = cli_main(static_cast<int>(arguments.size()), argv.data(),
-                          CliStreams{out, err, false, interrupted, {}});
-    return {status, out.str(), err.str()};
-}
+using Result = testing::CliResult;
+using testing::run_cli;
 
 // The log's lines without their time prefix.
 std::vector<std::string> messages(const std::string& log) {
@@ -108,7 +95,7 @@ TEST(CliEndings, AStoppedRunNamesEveryFileItDidNotWrite) {
     for (const Case& c : cases) {
         std::vector<std::string> arguments = c.options;
         arguments.insert(arguments.end(), {input.path(), output.path()});
-        Result result = run_cli(arguments, &stopped);
+        Result result = run_cli(arguments, false, &stopped);
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err, c.err);
         EXPECT_TRUE(fs::is_empty(output.path()));

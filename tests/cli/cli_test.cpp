@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 
+#include "cli/cli_run.h"
 #include "support/test_support.h"
 
 namespace mosavo {
@@ -15,23 +16,8 @@ namespace {
 using testing::make_jpeg;
 using testing::TempDir;
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Result run_cli(std::vector<std::string> arguments, bool terminal = false,
-               const std::atomic<bool>* interrupted = nullptr) {
-    arguments.insert(arguments.begin(), "mosavo-cli");
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::ostringstream out, err;
-    int status = cli_main(static_cast<int>(arguments.size()), argv.data(),
-                          CliStreams{out, err, terminal, interrupted, {}});
-    return {status, out.str(), err.str()};
-}
+using Result = testing::CliResult;
+using testing::run_cli;
 
 TEST(Cli, HelpVersionAndUsageErrors) {
     Result help = run_cli({"--help"});

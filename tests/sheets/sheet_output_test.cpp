@@ -14,23 +14,13 @@ namespace mosavo {
 namespace {
 
 using testing::make_jpeg;
+using testing::output_of;
 using testing::read_file;
 using testing::read_picture;
 using testing::RecordingReporter;
 using testing::TempDir;
 using testing::write_file;
 namespace fs = std::filesystem;
-
-// What a command prints on standard output.
-std::string output_of(const std::string& command) {
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return text;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-    pclose(pipe);
-    return text;
-}
 
 std::string quoted(const std::string& path) {
     return "'" + path + "'";

@@ -14,17 +14,8 @@
 namespace mosavo {
 namespace {
 
+using testing::output_of;
 using testing::TempDir;
-
-std::string output_of(const std::string& command) {
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return text;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-    pclose(pipe);
-    return text;
-}
 
 class SheetPdfIndex : public ::testing::Test {
 protected:

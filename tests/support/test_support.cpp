@@ -77,13 +77,24 @@ std::string read_file(const std::string& path) {
     return bytes.str();
 }
 
-void expect_valid_pdf(const std::string& path) {
-    std::string output;
-    FILE* pipe = popen(("qpdf --check '" + path + "' 2>&1").c_str(), "r");
-    ASSERT_NE(pipe, nullptr) << "cannot start qpdf";
+std::string output_of(const std::string& command, int* status) {
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        if (status != nullptr) *status = -1;
+        return text;
+    }
     char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    const int status = pclose(pipe);
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    const int ended = pclose(pipe);
+    if (status != nullptr) *status = ended;
+    return text;
+}
+
+void expect_valid_pdf(const std::string& path) {
+    int status = 0;
+    const std::string output = output_of("qpdf --check '" + path + "' 2>&1", &status);
+    ASSERT_NE(status, -1) << "cannot start qpdf";
     // qpdf says 0 for a sound file, 3 when it found something to warn about, 2 for errors.
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << path << ":\n" << output;
     EXPECT_EQ(output.find("WARNING"), std::string::npos) << path << ":\n" << output;

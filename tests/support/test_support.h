@@ -39,6 +39,9 @@ void write_file(const std::string& path, const std::string& bytes);
 /// Reads a whole file.
 std::string read_file(const std::string& path);
 
+/// What a shell command prints on standard output; its exit status in `status` when given.
+std::string output_of(const std::string& command, int* status = nullptr);
+
 /// Fails the current test unless `qpdf --check` finds the PDF at `path` sound, without a
 /// single warning.
 void expect_valid_pdf(const std::string& path);
