@@ -26,12 +26,15 @@ constexpr Preset kPresets[] = {
 };
 
 // A positive decimal number that takes the whole text ("8.5", "210"); strtod alone would take
-// "inf", hexadecimal and exponents, which no one means for paper.
+// "inf", hexadecimal and exponents, which no one means for paper. Digits past what a double holds
+// are refused too, not read as infinity.
 std::optional<double> parse_number(const std::string& text) {
     if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos ||
         std::count(text.begin(), text.end(), '.') > 1 || text == ".")
         return std::nullopt;
-    return std::strtod(text.c_str(), nullptr);
+    const double number = std::strtod(text.c_str(), nullptr);
+    if (!std::isfinite(number)) return std::nullopt;
+    return number;
 }
 
 // The inches in one unit, or nothing for an unknown unit.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "sheets/make_mosavo.h"
 #include "sheets/page_geometry.h"
@@ -63,6 +64,8 @@ TEST(Paper, TextsThatAreNoPaperOrLength) {
         EXPECT_FALSE(parse_paper(text)) << text;
     for (const char* text : {"", "mm", "10", "-1mm", "1.2.3in", "10 mm", "inf in", "5cm"})
         EXPECT_FALSE(parse_length(text)) << text;
+    // More digits than a double holds: refused, not read as an endless length.
+    EXPECT_FALSE(parse_length(std::string(400, '9') + "mm"));
     EXPECT_DOUBLE_EQ(*parse_length("25.4mm"), 1.0);
     EXPECT_DOUBLE_EQ(*parse_length("0.5in"), 0.5);
     EXPECT_DOUBLE_EQ(*parse_length("0"), 0.0);
