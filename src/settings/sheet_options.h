@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "core/run_settings.h"
 #include "settings/config.h"
-#include "sheets/run_settings.h"
 
 namespace mosavo {
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/raster.h"
+
+namespace mosavo {
+
+/// Reads a border colour as the form holds it: one of eight names ("red", "blue", "yellow",
+/// "green", "black", "white", "purple", "brown"; exact case), or three whole numbers from 0 to 255
+/// as the colour chooser writes them, "(255, 128, 0)" (parentheses and blanks are ignored, so
+/// "255,128,0" reads the same). Anything else gives nothing.
+std::optional<Rgb> parse_border_color(const std::string& text);
+
+}  // namespace mosavo
