@@ -28,7 +28,6 @@ Rgb band_color_for(Rgb text) {
     return against_black >= against_white ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
 }
 
-
 void paint_band(Raster& tile, long long top, long long bottom, Rgb color) {
     // The band lets a fraction of the photograph show through.
     const unsigned coverage = 192;
