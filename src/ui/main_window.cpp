@@ -212,6 +212,15 @@ void MainWindow::build_form() {
     form_.browse2->Bind(wxEVT_BUTTON, &MainWindow::OnOutputBrowse, this);
     form_.color_chooser->Bind(wxEVT_BUTTON, &MainWindow::OnColorChoose, this);
     form_.startbutton->Bind(wxEVT_BUTTON, &MainWindow::OnStart, this);
+    Bind(wxEVT_CHAR_HOOK, &MainWindow::OnCharHook, this);
+}
+
+void MainWindow::OnCharHook(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const bool enter = key == WXK_RETURN || key == WXK_NUMPAD_ENTER;
+    // The button itself still takes Return or Space when it has the focus.
+    if (enter && running_ && FindFocus() != form_.startbutton) return;
+    event.Skip();
 }
 
 void MainWindow::build_menus() {

@@ -14,6 +14,7 @@
 class wxButton;
 class wxCheckBox;
 class wxCloseEvent;
+class wxKeyEvent;
 class wxCommandEvent;
 class wxMenu;
 class wxStatusBar;
@@ -110,6 +111,9 @@ public:
     void OnQuit(wxCommandEvent& event);
     /// The window closes: saves the settings and ends the process with status 1.
     void OnClose(wxCloseEvent& event);
+    /// While a run goes on, Return in a field does nothing: the default button then reads
+    /// "Cancel", and a run is cancelled only on purpose.
+    void OnCharHook(wxKeyEvent& event);
 
 protected:
     /// Opens the window of a run that Start accepted, with this window as its parent, and gives

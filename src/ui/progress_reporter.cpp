@@ -47,6 +47,10 @@ void ProgressReporter::set_page_status(const std::string& text) {
     on_window([text](ProgressWindow& window) { window.show_page_status(text); });
 }
 
+void ProgressReporter::progress(int done, int total) {
+    on_window([done, total](ProgressWindow& window) { window.show_progress(done, total); });
+}
+
 void ProgressReporter::update_thumbnail(const Raster& tile) {
     if (cancelled_ || !wxTheApp) return;
     {

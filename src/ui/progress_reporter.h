@@ -26,6 +26,8 @@ public:
     /// The log shows failures like any other line.
     void write_error(const std::string& message) override { write(message); }
     void set_page_status(const std::string& text) override;
+    /// Moves the window's gauge and its time left.
+    void progress(int done, int total) override;
     /// Sends a copy of the tile to the picture area without waiting for it to show, unless
     /// several tiles are already on their way: then it waits for room, so that every tile
     /// reaches the picture area, in order. Throws PictureError when an earlier tile could not

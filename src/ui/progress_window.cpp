@@ -1,6 +1,8 @@
 #include "ui/progress_window.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -9,6 +11,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/display.h>
+#include <wx/gauge.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -16,9 +19,11 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
+#include "core/border_color.h"
 #include "pages/page_layout.h"
 #include "run/make_mosavo.h"
 #include "settings/run_snapshot.h"
@@ -50,6 +55,17 @@ std::string pdf_note(const RunSettings& run) {
 
 }  // namespace
 
+std::string progress_text(int done, int total, std::optional<double> seconds_left) {
+    std::string text = std::to_string(done) + " of " + std::to_string(total);
+    if (!seconds_left || done >= total) return text;
+    const double minutes = *seconds_left / 60;
+    if (minutes < 1) return text + ", less than a minute left";
+    if (minutes < 90) return text + ", about " + std::to_string(std::lround(minutes)) + " min left";
+    const long hours = std::lround(minutes) / 60;
+    return text + ", about " + std::to_string(hours) + " h " +
+           std::to_string(std::lround(minutes) - hours * 60) + " min left";
+}
+
 wxSize picture_area_size(std::int64_t picture_width) {
     int width = static_cast<int>(std::clamp<std::int64_t>(picture_width, 1, 400));
     int height = static_cast<int>(width / 1.33333333333333);
@@ -65,6 +81,7 @@ ProgressWindow::ProgressWindow(MainWindow& parent)
     auto* panel = new wxPanel(this);
     Bind(wxEVT_IDLE, &ProgressWindow::OnIdle, this);
     Bind(wxEVT_CLOSE_WINDOW, &ProgressWindow::OnClose, this);
+    Bind(wxEVT_CHAR_HOOK, &ProgressWindow::OnCharHook, this);
 
     showpics = new wxCheckBox(panel, wxID_ANY, "Open mosavos automatically as they're created?");
     showdir = new wxCheckBox(panel, wxID_ANY, "Open output directory when done?");
@@ -75,6 +92,9 @@ ProgressWindow::ProgressWindow(MainWindow& parent)
     // Read-only, and long lines wrap, so that a whole error line can be read without scrolling.
     message = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                              wxTE_MULTILINE | wxTE_READONLY);
+    gauge = new wxGauge(panel, wxID_ANY, 1, wxDefaultPosition, wxDefaultSize,
+                        wxGA_HORIZONTAL | wxGA_SMOOTH);
+    time_left = new wxStaticText(panel, wxID_ANY, wxEmptyString);
     cancel = new wxButton(panel, wxID_ANY, "Cancel");
     cancel->Bind(wxEVT_BUTTON, &ProgressWindow::OnCancel, this);
     showpics->Bind(wxEVT_CHECKBOX, &ProgressWindow::OnShowPics, this);
@@ -90,6 +110,11 @@ ProgressWindow::ProgressWindow(MainWindow& parent)
     sizer->Add(thumbnail, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT, 10);
     add_spacer(sizer, 0, 10);
     sizer->Add(message, 1, wxEXPAND | wxALL, 10);
+    // How far the run is: the gauge across, the count and the time left after it.
+    auto* progress = new wxBoxSizer(wxHORIZONTAL);
+    progress->Add(gauge, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
+    progress->Add(time_left, 0, wxALIGN_CENTER_VERTICAL);
+    sizer->Add(progress, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
     add_spacer(sizer, 10, 10);
     auto* buttons = new wxFlexGridSizer(1, 5, 5);
     buttons->AddGrowableCol(0);
@@ -105,6 +130,7 @@ ProgressWindow::ProgressWindow(MainWindow& parent)
     statusbar = CreateStatusBar(2);
     set_accessible_name(*message, "Log");
     set_accessible_name(*thumbnail, "Picture placed last");
+    set_accessible_name(*gauge, "Photographs done");
     fit_to_screen();
 
     // The boxes hold their stored states before the run can read them.
@@ -167,6 +193,14 @@ void ProgressWindow::OnShowPics(wxCommandEvent&) {
     reporter_->set_opens_pages(showpics->GetValue());
 }
 
+void ProgressWindow::OnCharHook(wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE) {
+        close_run();
+        return;
+    }
+    event.Skip();
+}
+
 void ProgressWindow::close_run() {
     store_check_boxes();
     main_window_.run_ended();
@@ -180,6 +214,22 @@ void ProgressWindow::store_check_boxes() {
 
 void ProgressWindow::show_page_status(const std::string& text) {
     SetStatusText(to_wx(text), 1);
+}
+
+void ProgressWindow::show_progress(int done, int total) {
+    if (total <= 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!first_progress_) first_progress_.emplace(done, now);
+    std::optional<double> seconds_left;
+    const auto& [first_done, first_time] = *first_progress_;
+    if (done > first_done) {
+        const double elapsed = std::chrono::duration<double>(now - first_time).count();
+        seconds_left = elapsed / (done - first_done) * (total - done);
+    }
+    gauge->SetRange(total);
+    gauge->SetValue(std::clamp(done, 0, total));
+    time_left->SetLabel(to_wx(progress_text(done, total, seconds_left)));
+    gauge->GetContainingSizer()->Layout();
 }
 
 std::string ProgressWindow::show_tile(const Raster& tile) {
@@ -206,12 +256,20 @@ std::string ProgressWindow::show_tile(const Raster& tile) {
         }
     }
     if (!loaded) return "the picture area cannot read the tile";
-    // Unscaled: a tile larger than the area shows its top-left part. The control would grow to
-    // a larger bitmap, and the window's layout must not change under the user.
-    wxSize area = thumbnail->GetSize();
-    if (image.GetWidth() > area.GetWidth() || image.GetHeight() > area.GetHeight())
-        image = image.GetSubImage(wxRect(0, 0, std::min(image.GetWidth(), area.GetWidth()),
-                                         std::min(image.GetHeight(), area.GetHeight())));
+    // A tile larger than the area is made smaller to fit it whole, caption band and all, and
+    // centred on the border colour; one that fits shows as it is. The area itself keeps its size:
+    // the window's layout must not change under the user.
+    const wxSize area = thumbnail->GetSize();
+    if (image.GetWidth() != area.GetWidth() || image.GetHeight() != area.GetHeight()) {
+        const double scale = std::min({1.0, double(area.GetWidth()) / image.GetWidth(),
+                                       double(area.GetHeight()) / image.GetHeight()});
+        const int width = std::max(1, static_cast<int>(std::lround(image.GetWidth() * scale)));
+        const int height = std::max(1, static_cast<int>(std::lround(image.GetHeight() * scale)));
+        if (scale < 1) image.Rescale(width, height, wxIMAGE_QUALITY_HIGH);
+        const Rgb border = parse_border_color(snapshot.border_color).value_or(Rgb{255, 0, 0});
+        image.Resize(area, wxPoint((area.GetWidth() - width) / 2, (area.GetHeight() - height) / 2),
+                     border.red, border.green, border.blue);
+    }
     thumbnail->SetBitmap(wxBitmap(image));
     return {};
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <wx/minifram.h>
@@ -13,9 +15,12 @@ class wxButton;
 class wxCheckBox;
 class wxCloseEvent;
 class wxCommandEvent;
+class wxGauge;
 class wxIdleEvent;
+class wxKeyEvent;
 class wxPanel;
 class wxStaticBitmap;
+class wxStaticText;
 class wxStatusBar;
 class wxTextCtrl;
 
@@ -48,6 +53,9 @@ public:
     wxStatusBar* statusbar = nullptr;
     /// Closes the window and so cancels the run.
     wxButton* cancel = nullptr;
+    /// Photographs dealt with of those listed, and the time left beside it.
+    wxGauge* gauge = nullptr;
+    wxStaticText* time_left = nullptr;
     /// The settings of this run, taken when the window was built.
     const RunSettings snapshot;
 
@@ -59,9 +67,13 @@ public:
     void OnCancel(wxCommandEvent& event);
     /// Copies the state of `showpics` to the run.
     void OnShowPics(wxCommandEvent& event);
+    /// Escape: as "Cancel".
+    void OnCharHook(wxKeyEvent& event);
 
     /// Shows page and row progress in status field 1.
     void show_page_status(const std::string& text);
+    /// Shows `done` photographs of `total` on the gauge, and the time left at the pace so far.
+    void show_progress(int done, int total);
     /// Shows a tile in the picture area as it comes back from a JPEG at the encoder's default
     /// quality; gives the failure's text, or the empty text.
     std::string show_tile(const Raster& tile);
@@ -81,7 +93,14 @@ private:
     std::shared_ptr<ProgressReporter> reporter_;
     // The "Done!" box while it is up over this window.
     wxWindow* done_box_ = nullptr;
+    // The first progress of the run and when it came: the pace is measured from there, past the
+    // pauses and the listing.
+    std::optional<std::pair<int, std::chrono::steady_clock::time_point>> first_progress_;
 };
+
+/// What stands beside the gauge: "12 of 300", then the time left once there is a pace to go by
+/// ("12 of 300, about 4 min left", "…, less than a minute left"); "300 of 300" at the end.
+std::string progress_text(int done, int total, std::optional<double> seconds_left);
 
 /// The size of the picture area for a picture width: the width up to 400 pixels, and three
 /// quarters of it high; never less than one pixel either way.

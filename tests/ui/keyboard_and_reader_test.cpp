@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <wx/checkbox.h>
+#include <wx/gauge.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -20,6 +21,7 @@
 namespace mosavo {
 namespace {
 
+using testing::Accessible;
 using testing::AccessibleDescription;
 using testing::AccessibleName;
 using testing::Click;
@@ -161,12 +163,23 @@ TEST_F(ProgressWindowTest, TheProgressWindowIsNamedAndItsLogReadOnly) {
         wxWindow* control;
         const char* name;
     };
-    for (const Case& c : {Case{child, "Building Mosavos..."},
-                          Case{child->showpics, "Open mosavos automatically as they're created?"},
-                          Case{child->showdir, "Open output directory when done?"},
-                          Case{child->thumbnail, "Picture placed last"},
-                          Case{child->message, "Log"}, Case{child->cancel, "Cancel"}})
+    for (const Case& c :
+         {Case{child, "Building Mosavos..."},
+          Case{child->showpics, "Open mosavos automatically as they're created?"},
+          Case{child->showdir, "Open output directory when done?"},
+          Case{child->thumbnail, "Picture placed last"}, Case{child->message, "Log"},
+          Case{child->cancel, "Cancel"}, Case{child->gauge, "Photographs done"}})
         EXPECT_EQ(AccessibleName(c.control), c.name);
+    // The gauge reads as a progress bar with its value.
+    child->show_progress(1, 4);
+    AtkObject* gauge = Accessible(child->gauge);
+    EXPECT_EQ(atk_object_get_role(gauge), ATK_ROLE_PROGRESS_BAR);
+    ASSERT_TRUE(ATK_IS_VALUE(gauge));
+    gdouble value = 0;
+    gchar* text = nullptr;
+    atk_value_get_value_and_text(ATK_VALUE(gauge), &value, &text);
+    g_free(text);
+    EXPECT_DOUBLE_EQ(value, 0.25) << "a quarter of the way";
 
     // Typing into the log changes nothing; long lines wrap.
     EXPECT_FALSE(child->message->IsEditable());
@@ -177,6 +190,38 @@ TEST_F(ProgressWindowTest, TheProgressWindowIsNamedAndItsLogReadOnly) {
     EXPECT_EQ(child->message->GetValue().Find("typed"), wxNOT_FOUND);
     EXPECT_NE(gtk_text_view_get_wrap_mode(GTK_TEXT_VIEW(child->message->GetConnectWidget())),
               GTK_WRAP_NONE);
+    gate->release();
+    Click(window->form().startbutton);
+}
+
+TEST_F(ProgressWindowTest, EscapeCancelsTheRunAsCancelDoes) {
+    MainWindow* window = OpenReady();
+    gate->close();
+    ProgressWindow* child = Start(window);
+    ASSERT_TRUE(PumpUntil([&] { return gate->someone_waiting(); }));
+    wxWeakRef<wxFrame> alive = child;
+    child->Raise();
+    child->cancel->SetFocus();
+    ASSERT_TRUE(FocusReaches(child->cancel));
+    wxUIActionSimulator().Char(WXK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return !alive; }, 2000));
+    EXPECT_EQ(window->form().startbutton->GetLabel(), "Start");
+    gate->release();
+}
+
+TEST_F(ProgressWindowTest, ReturnInAFieldNeverCancelsARun) {
+    MainWindow* window = OpenReady();
+    gate->close();
+    ProgressWindow* child = Start(window);
+    ASSERT_TRUE(PumpUntil([&] { return gate->someone_waiting(); }));
+    wxWeakRef<wxFrame> alive = child;
+    window->Raise();
+    window->form().filename->SetFocus();
+    ASSERT_TRUE(FocusReaches(window->form().filename));
+    wxUIActionSimulator().Char(WXK_RETURN);
+    testing::Pump(300);
+    EXPECT_TRUE(alive) << "the run goes on";
+    EXPECT_EQ(window->form().startbutton->GetLabel(), "Cancel");
     gate->release();
     Click(window->form().startbutton);
 }

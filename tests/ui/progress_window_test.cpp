@@ -1,12 +1,16 @@
 #include "ui/progress_window.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include <wx/checkbox.h>
+#include <wx/gauge.h>
 #include <wx/mstream.h>
 #include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
@@ -37,14 +41,21 @@ TEST_F(ProgressWindowTest, ARunFromStartToTheDoneBox) {
 
     SeenMessageBox box;
     std::string log_when_done;
-    wxTEST_DIALOG(PumpUntil([&] { return !alive; }),
-                  WhileBoxIsUp([&] { log_when_done = child->message->GetValue().utf8_string(); }));
+    std::pair<int, int> gauge_when_done;
+    std::string left_when_done;
+    wxTEST_DIALOG(PumpUntil([&] { return !alive; }), WhileBoxIsUp([&] {
+                      log_when_done = child->message->GetValue().utf8_string();
+                      gauge_when_done = {child->gauge->GetValue(), child->gauge->GetRange()};
+                      left_when_done = child->time_left->GetLabel().utf8_string();
+                  }));
     ASSERT_FALSE(alive) << "the window closes once the box is dismissed";
 
     const std::string done =
         "Done! Created 1 pages from 3 images in 0 seconds, averaging 0.0 seconds per picture.   ";
     // Newest first, every line behind its time; the last lines are in before the box shows.
     EXPECT_EQ(log_when_done.substr(12, done.size() + 2), done + " \n");
+    EXPECT_EQ(gauge_when_done, (std::pair{3, 3})) << "the gauge counts every listed photograph";
+    EXPECT_EQ(left_when_done, "3 of 3");
     EXPECT_NE(log_when_done.find("Processing a.jpg (1 of 3) \n"), std::string::npos);
     EXPECT_NE(log_when_done.find("Debug info: decode, cannot identify image file \n"),
               std::string::npos);
@@ -234,7 +245,7 @@ TEST(ProgressReporter, APageThatCannotBeOpenedIsToldOnStandardOutput) {
               "whoops, couldn't launch file\nno viewer here\nwhoops, couldn't launch file\n");
 }
 
-TEST_F(ProgressWindowTest, PictureAreaShowsTilesUnscaled) {
+TEST_F(ProgressWindowTest, PictureAreaShowsTheWholeTileLetterboxedInTheBorderColour) {
     struct Case {
         std::int64_t width;
         wxSize area;
@@ -245,14 +256,38 @@ TEST_F(ProgressWindowTest, PictureAreaShowsTilesUnscaled) {
 
     MainWindow* window = OpenReady();
     window->form().width->ChangeValue("1000");
+    window->form().color->ChangeValue("blue");
+    gate->close();
     ProgressWindow* child = Start(window);
-    wxWeakRef<wxFrame> alive = child;
-    wxSize bitmap;
-    wxTEST_DIALOG(PumpUntil([&] { return !alive; }), WhileBoxIsUp([&] {
-                      bitmap = child->thumbnail->GetBitmap().GetSize();
-                      EXPECT_EQ(child->thumbnail->GetSize(), wxSize(400, 300));
-                  }));
-    EXPECT_EQ(bitmap, wxSize(400, 300)) << "the top-left part of the 1000 x 750 tile";
+    ASSERT_TRUE(PumpUntil([&] { return gate->someone_waiting(); }));
+    ASSERT_EQ(child->thumbnail->GetSize(), wxSize(400, 300));
+    // A wide tile: green above a white caption band along its bottom edge.
+    Raster tile(1000, 500, 4);
+    for (int y = 0; y < tile.height; ++y)
+        for (int x = 0; x < tile.width; ++x) {
+            std::uint8_t* pixel = tile.at(x, y);
+            const bool band = y >= 400;
+            pixel[0] = band ? 255 : 0;
+            pixel[1] = 255;
+            pixel[2] = band ? 255 : 0;
+            pixel[3] = 255;
+        }
+    EXPECT_EQ(child->show_tile(tile), "");
+    const wxImage shown = child->thumbnail->GetBitmap().ConvertToImage();
+    ASSERT_EQ(shown.GetSize(), wxSize(400, 300));
+    auto near = [&](int x, int y, int red, int green, int blue) {
+        return std::abs(shown.GetRed(x, y) - red) < 40 &&
+               std::abs(shown.GetGreen(x, y) - green) < 40 &&
+               std::abs(shown.GetBlue(x, y) - blue) < 40;
+    };
+    // 400 x 200 in the middle: border colour above and below, the band whole at its foot.
+    EXPECT_TRUE(near(200, 20, 0, 0, 255)) << "border colour above";
+    EXPECT_TRUE(near(200, 280, 0, 0, 255)) << "border colour below";
+    EXPECT_TRUE(near(200, 100, 0, 255, 0)) << "the photograph";
+    EXPECT_TRUE(near(200, 240, 255, 255, 255)) << "the caption band";
+    EXPECT_TRUE(near(395, 240, 255, 255, 255)) << "the band's right end";
+    gate->release();
+    Click(window->form().startbutton);
 }
 
 TEST_F(ProgressWindowTest, PictureAreaShowsTheTileAsItComesBackFromAJpeg) {
@@ -279,6 +314,25 @@ TEST_F(ProgressWindowTest, PictureAreaShowsTheTileAsItComesBackFromAJpeg) {
     EXPECT_EQ(std::memcmp(shown.GetData(), expected.GetData(), 250 * 187 * 3), 0);
     gate->release();
     Click(window->form().startbutton);
+}
+
+TEST(ProgressText, CountThenTimeLeft) {
+    struct Case {
+        int done, total;
+        std::optional<double> seconds_left;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 300, std::nullopt, "0 of 300"},
+        {1, 300, std::nullopt, "1 of 300"},
+        {12, 300, 29.0, "12 of 300, less than a minute left"},
+        {12, 300, 250.0, "12 of 300, about 4 min left"},
+        {12, 3000, 5399.0, "12 of 3000, about 90 min left"},
+        {12, 3000, 3.0 * 3600 + 20 * 60, "12 of 3000, about 3 h 20 min left"},
+        {300, 300, 0.0, "300 of 300"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(progress_text(c.done, c.total, c.seconds_left), c.text) << c.done;
 }
 
 }  // namespace
