@@ -30,13 +30,23 @@ done
 for section in NAME SYNOPSIS DESCRIPTION FILES "EXIT STATUS" EXAMPLES "SEE ALSO"; do
     grep -qx "$section" <<<"$text" || fail "mosavo-cli(1) has no $section"
 done
+# The usage line is the SYNOPSIS and the exit statuses have their own section: neither is said
+# twice. Each option's text starts on a line of its own, never run onto its flags.
+description=$(sed -n '/^DESCRIPTION$/,/^[A-Z]/p' <<<"$text")
+grep -qi "usage:" <<<"$description" && fail "mosavo-cli(1) repeats the usage in DESCRIPTION"
+[ "$(grep -ci "exit status" <<<"$text")" -eq 1 ] ||
+    fail "mosavo-cli(1) tells the exit status more than once"
+while IFS= read -r line; do
+    fail "mosavo-cli(1) runs an option's text onto its flags: $line"
+done < <(grep -E '^ {7}-' <<<"$text" | grep -E -- '(^|[ ,])[a-z][a-z]* [a-z][a-z]*( |$)')
 version=$("$cli" --version)
 [ "$(tail -n 1 <<<"$text" | awk '{print $1, $2}')" = "$version" ] ||
     fail "mosavo-cli(1) is of '$(tail -n 1 <<<"$text")', the program says '$version'"
 
 if [ -f "$pages/mosavo.1.gz" ]; then
     text=$(show "$pages/mosavo.1.gz" 2>/dev/null)
-    for said in configuration.ini .config/mosavo "mosavo ${version#mosavo-cli }"; do
+    for said in configuration.ini .config/mosavo "mosavo ${version#mosavo-cli }" \
+        "Sheet options" "PDF output" "Tile cache" .cache/mosavo; do
         grep -qF -- "$said" <<<"$text" || fail "mosavo(1) does not say $said"
     done
 fi
