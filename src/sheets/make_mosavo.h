@@ -1,14 +1,22 @@
 #pragma once
 
+#include "sheets/run_plan.h"
 #include "sheets/run_reporter.h"
 #include "sheets/run_settings.h"
 
 namespace mosavo {
 
+/// One run, from its plan to page files, document maps and a finish message, as make_mosavo()
+/// below does once the plan is made; the plan is not checked again.
+bool make_mosavo(const RunPlan& plan, RunReporter& reporter,
+                 const RunEnvironment& environment = RunEnvironment::desktop());
+
 /// One run, from settings to page files, document maps and a finish message, all of it reported
 /// through `reporter`. Returns once it has called `finish`, or at its first report after the
 /// reporter says the run was cancelled. Never throws. Gives true when the run finished with its
 /// last page written; false when it was cancelled, refused its settings or lost its last page.
+/// Settings that make no plan (see plan_run), or have an empty border colour, are refused before
+/// anything else.
 bool make_mosavo(const RunSettings& settings, RunReporter& reporter,
                  const RunEnvironment& environment = RunEnvironment::desktop());
 

@@ -19,7 +19,6 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
-#include "settings/run_snapshot.h"
 #include "sheets/make_mosavo.h"
 #include "sheets/page_layout.h"
 #include "ui/accessible.h"
@@ -59,7 +58,7 @@ wxSize picture_area_size(std::int64_t picture_width) {
 ProgressWindow::ProgressWindow(MainWindow& parent)
     : wxMiniFrame(&parent, wxID_ANY, "Building Mosavos...", wxDefaultPosition, wxSize(500, 500),
                   wxDEFAULT_FRAME_STYLE),
-      snapshot(run_settings_from(parent.config)),
+      snapshot(parent.run_plan().value().settings),
       main_window_(parent),
       reporter_(std::make_shared<ProgressReporter>(this)) {
     auto* panel = new wxPanel(this);
@@ -111,7 +110,7 @@ ProgressWindow::ProgressWindow(MainWindow& parent)
     show_run_check_boxes(parent.config, *showpics, *showdir);
     reporter_->set_opens_pages(showpics->GetValue());
     ++runs_working;
-    runner::start(std::make_shared<runner>(snapshot, reporter_, parent.run_environment));
+    runner::start(std::make_shared<runner>(*parent.run_plan(), reporter_, parent.run_environment));
 }
 
 ProgressWindow::~ProgressWindow() {
@@ -245,14 +244,13 @@ void ProgressWindow::finish_run(const std::shared_ptr<ProgressReporter>& reporte
     window->Destroy();
 }
 
-runner::runner(RunSettings settings, std::shared_ptr<ProgressReporter> reporter,
-               RunEnvironment environment)
-    : settings_(std::move(settings)),
+runner::runner(RunPlan plan, std::shared_ptr<ProgressReporter> reporter, RunEnvironment environment)
+    : plan_(std::move(plan)),
       reporter_(std::move(reporter)),
       environment_(std::move(environment)) {}
 
 void runner::main() {
-    make_mosavo(settings_, *reporter_, environment_);
+    make_mosavo(plan_, *reporter_, environment_);
     --runs_working;
 }
 

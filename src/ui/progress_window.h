@@ -7,6 +7,7 @@
 #include <wx/minifram.h>
 
 #include "sheets/raster.h"
+#include "sheets/run_plan.h"
 #include "sheets/run_settings.h"
 
 class wxButton;
@@ -29,7 +30,7 @@ class ProgressReporter;
 /// destroying it, on any path, cancels the run at once.
 class ProgressWindow : public wxMiniFrame {
 public:
-    /// Builds the window for the settings of `parent` and starts the run.
+    /// Builds the window for the run that `parent` accepted last and starts it.
     explicit ProgressWindow(MainWindow& parent);
     ~ProgressWindow() override;
 
@@ -87,11 +88,10 @@ private:
 /// quarters of it high; never less than one pixel either way.
 wxSize picture_area_size(std::int64_t picture_width);
 
-/// The job of a run's worker thread: the run's settings, its reporter and its surroundings.
+/// The job of a run's worker thread: the run's plan, its reporter and its surroundings.
 class runner {
 public:
-    runner(RunSettings settings, std::shared_ptr<ProgressReporter> reporter,
-           RunEnvironment environment);
+    runner(RunPlan plan, std::shared_ptr<ProgressReporter> reporter, RunEnvironment environment);
     /// The worker thread's body: the whole run.
     void main();
 
@@ -101,7 +101,7 @@ public:
     static int running();
 
 private:
-    RunSettings settings_;
+    RunPlan plan_;
     std::shared_ptr<ProgressReporter> reporter_;
     RunEnvironment environment_;
 };

@@ -13,6 +13,7 @@
 
 #include "sheets/caption.h"
 #include "sheets/raster.h"
+#include "sheets/run_plan.h"
 #include "sheets/run_settings.h"
 #include "sheets/sheet_preview.h"
 
@@ -58,6 +59,8 @@ private:
     double scale() const;
 
     RunSettings run_;
+    // The plan of run_, when its settings make one.
+    std::optional<RunPlan> run_plan_;
     bool shown_once_ = false;
     SheetPlan plan_;
     std::string problem_;

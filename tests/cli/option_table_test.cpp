@@ -11,6 +11,7 @@
 #include "settings/settings_format.h"
 #include "settings/sheet_options.h"
 #include "sheets/run_check.h"
+#include "sheets/run_plan.h"
 #include "support/test_support.h"
 
 namespace mosavo {
@@ -202,7 +203,7 @@ TEST(OptionTable, QualityIsReadCheckedAndKept) {
         RunSettings run;
         run.quality = quality;
         bool told = false;
-        for (const SettingsProblem& problem : settings_problems(run))
+        for (const SettingsProblem& problem : plan_run(run).problems)
             told = told || (problem.setting == Setting::quality &&
                             problem.message == "Invalid value for quality: use 1 to 100...");
         EXPECT_TRUE(told) << quality;

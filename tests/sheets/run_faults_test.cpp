@@ -11,6 +11,7 @@
 
 #include "sheets/make_mosavo.h"
 #include "sheets/run_check.h"
+#include "sheets/run_plan.h"
 #include "sheets/shown_name.h"
 #include "support/test_support.h"
 
@@ -91,7 +92,7 @@ TEST(SettingsProblems, SettingsThatKeepEveryPictureOffThePage) {
         settings.border_thickness = c.border;
         settings.picture_width = c.width;
         std::vector<std::string> problems;
-        for (const SettingsProblem& problem : settings_problems(settings))
+        for (const SettingsProblem& problem : plan_run(settings).problems)
             problems.push_back(problem.message);
         EXPECT_EQ(problems, c.problems) << c.name << " " << c.border << " " << c.width;
     }

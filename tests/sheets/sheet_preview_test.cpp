@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "sheets/make_mosavo.h"
+#include "sheets/run_plan.h"
 #include "sheets/sheet_preview.h"
 #include "support/test_support.h"
 
@@ -78,7 +79,8 @@ TEST(SheetPreview, PlanMatchesTheFirstPageARunWrites) {
         make_mosavo(settings, reporter, environment);
         ASSERT_TRUE(reporter.errors.empty());
 
-        const SheetPlan plan = plan_first_sheet(settings, static_cast<std::size_t>(c.pictures));
+        const SheetPlan plan =
+            plan_first_sheet(plan_run(settings).plan.value(), static_cast<std::size_t>(c.pictures));
         EXPECT_EQ(static_cast<int>(plan.tiles.size()), pictures_in_map(output / "mosavo1.txt"));
         const Raster page = read_picture(output / "mosavo1.jpg");
         EXPECT_EQ(plan.sheet.width, page.width);
@@ -187,7 +189,8 @@ TEST(SheetPreview, TilesSkipWhatTheRunLeavesOutAndArriveShrunk) {
     make_jpeg(input / "a.jpg", 400, 300, {0, 0, 255}, {0, 0, 255});
     testing::write_file(input / "b.jpg", "not a picture");
     make_jpeg(input / "c.jpg", 400, 300, {0, 255, 0}, {0, 255, 0});
-    RunSettings settings = testing::settings_for(input.path(), output.path());
+    const RunPlan settings =
+        plan_run(testing::settings_for(input.path(), output.path())).plan.value();
     std::vector<std::pair<std::size_t, Raster>> shown;
     make_preview_tiles({input / "a.jpg", input / "b.jpg", input / "c.jpg"}, settings,
                        CaptionFonts{}, 20, 15, 2, [&](std::size_t place, const Raster& tile) {

@@ -20,6 +20,7 @@
 #include "sheets/make_mosavo.h"
 #include "sheets/page_geometry.h"
 #include "sheets/run_check.h"
+#include "sheets/run_plan.h"
 #include "support/test_support.h"
 
 namespace mosavo {
@@ -404,12 +405,12 @@ TEST(CacheSize, ReadsBytesAndUnitsAndRefusesTheRest) {
 
     RunSettings settings;
     settings.tile_cache_limit = kSmallestTileCache - 1;
-    std::vector<SettingsProblem> problems = settings_problems(settings);
+    std::vector<SettingsProblem> problems = plan_run(settings).problems;
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].setting, Setting::tile_cache_limit);
     EXPECT_EQ(problems[0].message, "Invalid cache size: use at least 1M, or turn the cache off...");
     settings.use_tile_cache = false;
-    EXPECT_TRUE(settings_problems(settings).empty());
+    EXPECT_TRUE(plan_run(settings).problems.empty());
 }
 
 }  // namespace
