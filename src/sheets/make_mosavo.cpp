@@ -221,12 +221,7 @@ void set_print_options(const RunPlan& plan, const RunEnvironment& environment,
     options.quality = settings.quality;
     options.header = plan.header;
     options.footer = plan.footer;
-    std::error_code error;
-    std::filesystem::path input = std::filesystem::absolute(settings.input_directory, error);
-    input = input.lexically_normal();
-    if (!input.has_filename() && input.has_parent_path()) input = input.parent_path();
-    options.facts.path = shown_name(input.string());
-    options.facts.folder = shown_name(input.filename().string());
+    options.facts = plan.facts;
     std::time_t now = std::time(nullptr);
     std::tm today{};
     localtime_r(&now, &today);

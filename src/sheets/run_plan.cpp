@@ -1,10 +1,28 @@
 #include "sheets/run_plan.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "sheets/page_geometry.h"
+#include "sheets/shown_name.h"
 
 namespace mosavo {
+
+namespace {
+
+// The input folder as a header names it: absolute, and by its own name even when its text ends
+// in "/".
+void set_folder_facts(const std::string& input_directory, SheetFacts& facts) {
+    std::error_code error;
+    std::filesystem::path input = std::filesystem::absolute(input_directory, error);
+    input = input.lexically_normal();
+    if (!input.has_filename() && input.has_parent_path()) input = input.parent_path();
+    facts.path = shown_name(input.string());
+    facts.folder = shown_name(input.filename().string());
+}
+
+}  // namespace
 
 PlannedRun plan_run(const RunSettings& settings) {
     PlannedRun planned;
@@ -23,6 +41,7 @@ PlannedRun plan_run(const RunSettings& settings) {
     captions.band = settings.caption_band;
     captions.fit = settings.caption_fit;
     captions.input_folder = settings.input_directory;
+    set_folder_facts(settings.input_directory, plan.facts);
     planned.plan = std::move(plan);
     return planned;
 }

@@ -33,6 +33,9 @@ struct RunPlan {
     /// The header and footer, read; empty for none.
     HeadingText header;
     HeadingText footer;
+    /// What every sheet's header and footer say of the input folder: its name and its full
+    /// path, shown as the log shows names. The rest of the facts belong to each sheet.
+    SheetFacts facts;
 };
 
 /// What planning a run gives: its plan, or the problems that keep the settings from making one.

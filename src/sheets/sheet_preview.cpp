@@ -9,6 +9,7 @@
 #include "sheets/page_geometry.h"
 #include "sheets/paper.h"
 #include "sheets/picture_order.h"
+#include "sheets/sheet_heading.h"
 #include "sheets/tile_pipeline.h"
 
 namespace mosavo {
@@ -62,6 +63,14 @@ SheetPlan plan_first_sheet(const RunPlan& run, std::size_t most_tiles) {
         tile.top += top;
     }
     return plan;
+}
+
+std::string first_sheet_heading(const RunPlan& run, const HeadingText& heading, int count) {
+    SheetFacts facts = run.facts;
+    facts.page = 1;
+    facts.date = short_date(2026, 1, 1);
+    facts.count = count;
+    return fill_heading(heading, facts);
 }
 
 std::vector<std::string> first_pictures(const RunSettings& settings, std::size_t count) {

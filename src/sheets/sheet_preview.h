@@ -40,6 +40,10 @@ struct SheetPlan {
 /// holding at most `most_tiles` tiles.
 SheetPlan plan_first_sheet(const RunPlan& run, std::size_t most_tiles);
 
+/// A header or footer (one of the plan's) as the first sheet of the run says it, for its
+/// picture: holding `count` photographs, with a fixed day in place of the run's own.
+std::string first_sheet_heading(const RunPlan& run, const HeadingText& heading, int count);
+
 /// The photographs a run with these settings would place first, at most `count`, in its order:
 /// listed, filtered and arranged as the run does (a random order only with a seed; the first
 /// folder's alone when each folder starts a sheet). Empty when the folder cannot be listed.

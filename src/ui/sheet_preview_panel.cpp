@@ -299,18 +299,13 @@ void SheetPreviewPanel::on_paint(wxPaintEvent&) {
     dc.DrawRectangle(rect(plan_.sheet));
 
     // Header and footer with their text as the first sheet would say it.
-    SheetFacts facts;
-    facts.folder = std::filesystem::path(run_.input_directory).filename().string();
-    facts.path = run_.input_directory;
-    facts.page = 1;
-    facts.date = short_date(2026, 1, 1);
-    facts.count = static_cast<int>(
+    const int count = static_cast<int>(
         std::min(plan_.tiles.size(), pictures_found_.value_or(plan_.tiles.size())));
     auto heading = [&](const HeadingText& text, const PlanBox& band) {
         if (band.height <= 0) return;
         const wxRect box = rect(band);
         const int pixels = box.height * 2 / 3;
-        const wxString filled = to_wx(fill_heading(text, facts));
+        const wxString filled = to_wx(first_sheet_heading(*run_plan_, text, count));
         if (pixels < 5) {
             // Too small to read: a line of ink as long as the text would be.
             const double letter = std::max(1.0, box.height * 0.35);

@@ -103,6 +103,23 @@ TEST(SheetPreview, PlanMatchesTheFirstPageARunWrites) {
     }
 }
 
+// The picture's header and footer name the input folder as the run's pages do: by its own name
+// and its full path, however its text ends, with control characters shown as the log shows them.
+TEST(SheetPreview, HeadingsNameTheInputFolderAsTheRunDoes) {
+    TempDir top;
+    const std::string folder = top / "in\tout";
+    fs::create_directory(folder);
+    for (const std::string& input :
+         {folder, folder + "/", folder + "/./", top / "x/../in\tout//"}) {
+        SCOPED_TRACE(input);
+        RunSettings settings = testing::settings_for(input, top.path());
+        settings.header = "{folder} | {path} | {count} on page {page}";
+        const RunPlan plan = plan_run(settings).plan.value();
+        EXPECT_EQ(first_sheet_heading(plan, plan.header, 3),
+                  "in\\tout | " + top.path() + "/in\\tout | 3 on page 1");
+    }
+}
+
 TEST(SheetPreview, FirstPicturesFollowTheRunsOrderAndFolders) {
     TempDir input, output;
     make_jpeg(input / "IMG_10.jpg", 40, 30);
