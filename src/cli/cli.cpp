@@ -20,8 +20,8 @@
 #include "pages/output_folder.h"
 #include "run/make_mosavo.h"
 #include "run/option_table.h"
-#include "run/run_check.h"
 #include "run/run_environment.h"
+#include "run/run_plan.h"
 
 namespace mosavo {
 
@@ -37,6 +37,8 @@ struct Arguments {
     // The values that are read once the whole command line is in, so that every one that does
     // not read is told: the last one given of each option.
     std::map<const OptionRow*, std::string> later;
+    // The run's plan, once the checks found nothing.
+    std::optional<RunPlan> plan;
 };
 
 // "--width=x" names the option "--width".
@@ -185,7 +187,16 @@ void read_given_later(Arguments& arguments, std::vector<std::string>& failures, 
             read(row);
 }
 
-// The desktop program's Start checks, with its texts; every failing check is told.
+// The settings as the run takes them: an empty file name or colour is the default one.
+RunSettings with_defaults(RunSettings settings) {
+    const RunSettings defaults;
+    if (settings.output_filename.empty()) settings.output_filename = defaults.output_filename;
+    if (settings.border_color.empty()) settings.border_color = defaults.border_color;
+    return settings;
+}
+
+// The desktop program's Start checks, with its texts; every failing check is told. The plan is
+// kept for the run when none fails.
 std::vector<std::string> check(Arguments& arguments) {
     std::vector<std::string> failures;
     RunSettings& settings = arguments.settings;
@@ -200,7 +211,8 @@ std::vector<std::string> check(Arguments& arguments) {
     read_given_later(arguments, failures, numbers_read, dpi_read);
     // The settings that would keep every photograph off the page; the numbers only once both
     // read as numbers.
-    for (SettingsProblem& problem : settings_problems(settings)) {
+    PlannedRun planned = plan_run(with_defaults(settings));
+    for (SettingsProblem& problem : planned.problems) {
         bool about_numbers = problem.setting == Setting::border_thickness ||
                              problem.setting == Setting::picture_width;
         if (!dpi_read && (about_numbers || problem.setting == Setting::dpi ||
@@ -220,6 +232,7 @@ std::vector<std::string> check(Arguments& arguments) {
     if (!output_ok)
         failures.insert(failures.begin() + static_cast<std::ptrdiff_t>(output_place),
                         "Invalid output directory...");
+    if (failures.empty()) arguments.plan = std::move(planned.plan);
     return failures;
 }
 
@@ -253,7 +266,9 @@ int cli_main(int argc, char** argv, CliStreams streams) {
     const std::vector<std::filesystem::path> made_folders =
         missing_folders(arguments.settings.output_directory);
     std::vector<std::string> failures = check(arguments);
-    if (!failures.empty()) {
+    // Checks that all pass always leave a plan: a problem of the settings is left untold only
+    // beside the value that did not read, which is told.
+    if (!failures.empty() || !arguments.plan) {
         for (const std::string& failure : failures)
             streams.err << "mosavo-cli: " << failure << '\n';
         return 2;
@@ -277,7 +292,7 @@ int cli_main(int argc, char** argv, CliStreams streams) {
     environment.subdirs_setting = "--subdirs";
     environment.all_formats_setting = "--formats all";
     if (streams.set_interrupt_note) streams.set_interrupt_note(stopped_line(settings));
-    bool complete = make_mosavo(settings, reporter, environment);
+    bool complete = make_mosavo(*arguments.plan, reporter, environment);
     if (streams.set_interrupt_note) streams.set_interrupt_note("");
     if (!reporter.finished()) streams.err << stopped_line(settings) << '\n';
     // A run that wrote nothing leaves no output folder that it made.

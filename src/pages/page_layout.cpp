@@ -215,7 +215,7 @@ CropBox PageLayout::add_headings(CropBox tiles) {
     const std::int64_t width = std::min<std::int64_t>(sheet.width, canvas_.width) - 2 * padding;
     if (!lettering_) lettering_ = std::make_unique<Lettering>(options_.fonts, font_size);
     const Rgb ink = text_color_on(options_.color);
-    auto draw = [&](const std::string& text, std::int64_t top, std::int64_t height) {
+    auto draw = [&](const HeadingText& text, std::int64_t top, std::int64_t height) {
         fill_rows(canvas_, top, top + height, options_.color);
         try {
             lettering_->draw_line(canvas_, fill_heading(text, facts), {padding, top, width, height},

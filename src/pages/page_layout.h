@@ -43,9 +43,9 @@ struct PageOptions {
     SheetFormat sheet_format = SheetFormat::jpeg;
     /// The JPEG quality of the pages, 1 to 100.
     std::int64_t quality = 95;
-    /// Header and footer texts with their placeholders; empty for none.
-    std::string header;
-    std::string footer;
+    /// Header and footer with their placeholders, read; drawn only where the frame has their band.
+    HeadingText header;
+    HeadingText footer;
     /// What every sheet's header and footer can say: folder, path and date of the run.
     SheetFacts facts;
     /// Fonts of the header and footer.

@@ -82,21 +82,32 @@ CanvasSize SheetPaper::canvas() const {
 
 SheetPaper sheet_paper(const std::string& paper_text, bool portrait, std::int64_t dpi,
                        const std::string& margin_text) {
+    return sheet_paper(parse_paper(paper_text).value_or(PaperSize{8.5, 11}), portrait, dpi,
+                       parse_length(margin_text).value_or(0));
+}
+
+SheetPaper sheet_paper(PaperSize paper, bool portrait, std::int64_t dpi, double margin) {
     SheetPaper sheet;
-    sheet.paper = parse_paper(paper_text).value_or(PaperSize{8.5, 11});
+    sheet.paper = paper;
     const bool upright = sheet.paper.height > sheet.paper.width;
     if (upright != portrait) std::swap(sheet.paper.width, sheet.paper.height);
     sheet.dpi = dpi;
-    sheet.margin = parse_length(margin_text).value_or(0);
+    sheet.margin = margin;
     return sheet;
 }
 
 SheetFrame sheet_frame(const RunSettings& settings) {
+    return sheet_frame(
+        sheet_paper(settings.paper, settings.portrait, settings.dpi, settings.margin),
+        !settings.header.empty(), !settings.footer.empty());
+}
+
+SheetFrame sheet_frame(const SheetPaper& paper, bool header, bool footer) {
     SheetFrame frame;
-    frame.paper = sheet_paper(settings.paper, settings.portrait, settings.dpi, settings.margin);
+    frame.paper = paper;
     frame.canvas = frame.paper.canvas();
-    if (!settings.header.empty()) frame.header_band = heading_band(settings.dpi);
-    if (!settings.footer.empty()) frame.footer_band = heading_band(settings.dpi);
+    if (header) frame.header_band = heading_band(paper.dpi);
+    if (footer) frame.footer_band = heading_band(paper.dpi);
     return frame;
 }
 

@@ -41,10 +41,12 @@ struct SheetPaper {
     CanvasSize canvas() const;
 };
 
-/// The sheet paper of valid settings: `paper_text` and `margin_text` must read (settings_problems
+/// The sheet paper of valid settings: `paper_text` and `margin_text` must read (plan_run
 /// checks them first).
 SheetPaper sheet_paper(const std::string& paper_text, bool portrait, std::int64_t dpi,
                        const std::string& margin_text);
+/// The sheet paper of a paper size and margin (in inches) already read.
+SheetPaper sheet_paper(PaperSize paper, bool portrait, std::int64_t dpi, double margin);
 
 /// Height in pixels of a header or footer line at a resolution: 12-point text with room around it.
 inline std::int64_t heading_band(std::int64_t dpi) {
@@ -69,7 +71,9 @@ struct SheetFrame {
     }
 };
 
-/// The frame of valid settings (settings_problems checks them first).
+/// The frame of valid settings (plan_run checks them first).
 SheetFrame sheet_frame(const RunSettings& settings);
+/// The frame of a sheet paper, with the band of a header and of a footer when asked for.
+SheetFrame sheet_frame(const SheetPaper& paper, bool header, bool footer);
 
 }  // namespace mosavo

@@ -1,23 +1,20 @@
 #include "run/make_mosavo.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
-#include "core/border_color.h"
 #include "core/picture_error.h"
 #include "core/report_channel.h"
 #include "core/shown_name.h"
 #include "pages/page_geometry.h"
 #include "pages/page_layout.h"
-#include "pages/paper.h"
-#include "pages/row_columns.h"
 #include "pages/sheet_index.h"
 #include "pages/sheet_pdf.h"
 #include "photographs/listing.h"
 #include "photographs/picture_order.h"
-#include "run/run_check.h"
 #include "run/run_messages.h"
 #include "text/sheet_heading.h"
 #include "tiles/tile_pipeline.h"
@@ -41,26 +38,26 @@ void refuse_run(ReportChannel& channel, const std::string& line, const std::stri
     channel.finish(finish);
 }
 
-// The colour of the pages, or nothing when the settings cannot make a page (the run is then
-// refused).
-std::optional<Rgb> check_settings(const RunSettings& settings, ReportChannel& channel) {
-    std::optional<Rgb> color = parse_border_color(settings.border_color);
-    if (!color) {
+// Settings that cannot make a page refuse the run; a border colour that does not read (an empty
+// one included: the front ends put in the default) comes before any other problem.
+void refuse_settings(const RunSettings& settings, const std::vector<SettingsProblem>& problems,
+                     ReportChannel& channel) {
+    const bool bad_color =
+        settings.border_color.empty() ||
+        std::any_of(problems.begin(), problems.end(), [](const SettingsProblem& problem) {
+            return problem.setting == Setting::border_color;
+        });
+    if (bad_color) {
         refuse_run(
             channel,
             "Invalid border color \"" + settings.border_color +
                 "\": use red, blue, yellow, green, black, white, purple, brown or three "
                 "numbers from 0 to 255 such as (255, 128, 0).",
             "No pages created: the border color \"" + settings.border_color + "\" is invalid.   ");
-        return std::nullopt;
+        return;
     }
-    std::vector<SettingsProblem> problems = settings_problems(settings);
-    if (!problems.empty()) {
-        const std::string& problem = problems.front().message;
-        refuse_run(channel, problem, "No pages created. " + problem + "   ");
-        return std::nullopt;
-    }
-    return color;
+    const std::string& problem = problems.front().message;
+    refuse_run(channel, problem, "No pages created. " + problem + "   ");
 }
 
 // The pictures in placing order, or nothing when the input folder cannot be listed (the run is
@@ -147,9 +144,10 @@ void report_failure(ReportChannel& channel, const std::string& path,
 
 // Prepares every picture (ahead, on the pipeline's threads) and places it, strictly in list
 // order. A page that cannot be written ends it: PageNotWritten goes to the caller.
-void place_pictures(const RunSettings& settings, const std::vector<std::string>& pic_listing,
+void place_pictures(const RunPlan& plan, const std::vector<std::string>& pic_listing,
                     PageLayout& layout, ReportChannel& channel, const RunEnvironment& environment,
                     int& placed_up_to, SheetIndex* index) {
+    const RunSettings& settings = plan.settings;
     const int total_pictures = static_cast<int>(pic_listing.size());
     std::optional<TileCache> cache;
     if (settings.use_tile_cache && !environment.cache_folder.empty())
@@ -158,11 +156,10 @@ void place_pictures(const RunSettings& settings, const std::vector<std::string>&
         channel.write_error(cache->refusal());
         cache.reset();
     }
-    const TileRecipe recipe = run_tile_recipe(settings, cache ? &*cache : nullptr);
+    const TileRecipe recipe = run_tile_recipe(plan, cache ? &*cache : nullptr);
     std::optional<CaptionFonts> caption_fonts;
     if (settings.overlay) caption_fonts = environment.caption_fonts;
-    TilePipeline pipeline(pic_listing, recipe, caption_fonts, environment.jobs,
-                          caption_options(settings));
+    TilePipeline pipeline(pic_listing, recipe, caption_fonts, environment.jobs, plan.captions);
 
     int skipped_files = 0;
     // With a page per folder: the folder of the pictures placed last, and its path from the
@@ -216,19 +213,15 @@ void place_pictures(const RunSettings& settings, const std::vector<std::string>&
 }
 
 // Paper, header and footer, PDF: what the page layout takes from the print settings.
-void set_print_options(const RunSettings& settings, const RunEnvironment& environment,
+void set_print_options(const RunPlan& plan, const RunEnvironment& environment,
                        PageOptions& options) {
-    options.frame = sheet_frame(settings);
+    const RunSettings& settings = plan.settings;
+    options.frame = plan.frame;
     options.sheet_format = settings.sheet_format;
     options.quality = settings.quality;
-    options.header = settings.header;
-    options.footer = settings.footer;
-    std::error_code error;
-    std::filesystem::path input = std::filesystem::absolute(settings.input_directory, error);
-    input = input.lexically_normal();
-    if (!input.has_filename() && input.has_parent_path()) input = input.parent_path();
-    options.facts.path = shown_name(input.string());
-    options.facts.folder = shown_name(input.filename().string());
+    options.header = plan.header;
+    options.footer = plan.footer;
+    options.facts = plan.facts;
     std::time_t now = std::time(nullptr);
     std::tm today{};
     localtime_r(&now, &today);
@@ -238,17 +231,13 @@ void set_print_options(const RunSettings& settings, const RunEnvironment& enviro
     options.pdf_author = account_name();
 }
 
-bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironment& environment) {
-    std::optional<Rgb> color = check_settings(settings, channel);
-    if (!color) return false;
-
+bool run(const RunPlan& plan, ReportChannel& channel, const RunEnvironment& environment) {
+    const RunSettings& settings = plan.settings;
     environment.pause(kPauseBeforeRun);
     double start_time = environment.clock();
     if (settings.columns > 0)
-        channel.write(
-            "Picture width " +
-            std::to_string(run_picture_width(settings, sheet_frame(settings).tile_area().width)) +
-            " pixels puts " + std::to_string(settings.columns) + " photographs in each row.");
+        channel.write("Picture width " + std::to_string(plan.picture_width) + " pixels puts " +
+                      std::to_string(settings.columns) + " photographs in each row.");
 
     std::optional<std::vector<std::string>> pic_listing = list_stage(settings, channel);
     if (!pic_listing) return false;
@@ -276,16 +265,15 @@ bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironme
     arrange_pictures(*pic_listing, settings, environment, seed);
 
     PageOptions page_options;
-    page_options.picture_width =
-        run_picture_width(settings, sheet_frame(settings).tile_area().width);
-    page_options.cell_height = cell_height(page_options.picture_width);
+    page_options.picture_width = plan.picture_width;
+    page_options.cell_height = plan.cell_height;
     page_options.border = settings.border_thickness;
-    page_options.color = *color;
+    page_options.color = plan.border_color;
     page_options.output_directory = settings.output_directory;
     page_options.output_filename = settings.output_filename;
     page_options.write_document_maps = settings.write_document_maps;
     page_options.open_file = environment.open_file;
-    set_print_options(settings, environment, page_options);
+    set_print_options(plan, environment, page_options);
     PageLayout layout(page_options, channel);
 
     std::optional<SheetIndex> index;
@@ -301,7 +289,7 @@ bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironme
 
     int placed_up_to = 0;
     try {
-        place_pictures(settings, *pic_listing, layout, channel, environment, placed_up_to,
+        place_pictures(plan, *pic_listing, layout, channel, environment, placed_up_to,
                        index ? &*index : nullptr);
         int pages = layout.write_last_page();
         bool complete = true;
@@ -337,13 +325,12 @@ bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironme
     }
 }
 
-}  // namespace
-
-bool make_mosavo(const RunSettings& settings, RunReporter& reporter,
-                 const RunEnvironment& environment) {
-    ReportChannel channel(reporter);
+// Runs `body`, which gives whether the run finished with its last page written. Nothing gets
+// out: a cancelled run ends without another word, anything else is told as the run's end.
+template <typename Body>
+bool guarded(ReportChannel& channel, Body body) {
     try {
-        return run(settings, channel, environment);
+        return body();
     } catch (const RunCancelled&) {
         // Nobody watches any more: end without another word.
     } catch (const std::exception& error) {
@@ -356,6 +343,26 @@ bool make_mosavo(const RunSettings& settings, RunReporter& reporter,
         }
     }
     return false;
+}
+
+}  // namespace
+
+bool make_mosavo(const RunPlan& plan, RunReporter& reporter, const RunEnvironment& environment) {
+    ReportChannel channel(reporter);
+    return guarded(channel, [&] { return run(plan, channel, environment); });
+}
+
+bool make_mosavo(const RunSettings& settings, RunReporter& reporter,
+                 const RunEnvironment& environment) {
+    ReportChannel channel(reporter);
+    return guarded(channel, [&] {
+        const PlannedRun planned = plan_run(settings);
+        if (!planned.plan || settings.border_color.empty()) {
+            refuse_settings(settings, planned.problems, channel);
+            return false;
+        }
+        return run(*planned.plan, channel, environment);
+    });
 }
 
 }  // namespace mosavo

@@ -3,13 +3,21 @@
 #include "core/run_reporter.h"
 #include "core/run_settings.h"
 #include "run/run_environment.h"
+#include "run/run_plan.h"
 
 namespace mosavo {
+
+/// One run, from its plan to page files, document maps and a finish message, as make_mosavo()
+/// below does once the plan is made; the plan is not checked again.
+bool make_mosavo(const RunPlan& plan, RunReporter& reporter,
+                 const RunEnvironment& environment = desktop_environment());
 
 /// One run, from settings to page files, document maps and a finish message, all of it reported
 /// through `reporter`. Returns once it has called `finish`, or at its first report after the
 /// reporter says the run was cancelled. Never throws. Gives true when the run finished with its
 /// last page written; false when it was cancelled, refused its settings or lost its last page.
+/// Settings that make no plan (see plan_run), or have an empty border colour, are refused before
+/// anything else.
 bool make_mosavo(const RunSettings& settings, RunReporter& reporter,
                  const RunEnvironment& environment = desktop_environment());
 

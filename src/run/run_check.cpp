@@ -10,6 +10,7 @@
 #include "pages/page_geometry.h"
 #include "pages/paper.h"
 #include "pages/row_columns.h"
+#include "run/run_plan.h"
 #include "text/sheet_heading.h"
 
 namespace mosavo {
@@ -93,19 +94,20 @@ bool canvas_fits(const SheetFrame& frame) {
            canvas.width * canvas.height <= kLargestCanvasPixels;
 }
 
-// The highest resolution below the settings' own at which the sheet fits, if any does.
-std::optional<std::int64_t> highest_fitting_dpi(RunSettings settings) {
-    for (std::int64_t dpi = settings.dpi - 1; dpi >= kLowestDpi; --dpi) {
-        settings.dpi = dpi;
-        if (canvas_fits(sheet_frame(settings))) return dpi;
+// The highest resolution below the frame's own at which the sheet fits, if any does.
+std::optional<std::int64_t> highest_fitting_dpi(const SheetFrame& frame) {
+    SheetPaper paper = frame.paper;
+    for (std::int64_t dpi = paper.dpi - 1; dpi >= kLowestDpi; --dpi) {
+        paper.dpi = dpi;
+        if (canvas_fits(sheet_frame(paper, frame.header_band > 0, frame.footer_band > 0)))
+            return dpi;
     }
     return std::nullopt;
 }
 
 // A paper of the same proportions small enough to fit at the lowest resolution, in the unit of
 // its text; its margin only makes the canvas smaller.
-std::string smaller_paper(const RunSettings& settings) {
-    const PaperSize paper = parse_paper(settings.paper).value_or(PaperSize{});
+std::string smaller_paper(const RunSettings& settings, const PaperSize& paper) {
     const double in_pixels = paper.width * paper.height * kLowestDpi * kLowestDpi;
     const std::int64_t largest = kLargestCanvasPixels;
     double scale = std::sqrt(static_cast<double>(largest) / in_pixels);
@@ -121,7 +123,8 @@ std::string smaller_paper(const RunSettings& settings) {
 
 // A canvas larger than the run can hold or write, told with the highest resolution at which it
 // fits, or with a smaller paper when none does.
-std::optional<SettingsProblem> size_problem(const RunSettings& settings, const SheetFrame& frame) {
+std::optional<SettingsProblem> size_problem(const RunSettings& settings, const PaperSize& paper,
+                                            const SheetFrame& frame) {
     const CanvasSize canvas = frame.canvas;
     const std::string dpi = std::to_string(settings.dpi);
     std::string reason;
@@ -130,20 +133,21 @@ std::optional<SettingsProblem> size_problem(const RunSettings& settings, const S
                  std::to_string(kLargestCanvasPixels / 1'000'000) + " million pixels";
     else
         return std::nullopt;
-    if (std::optional<std::int64_t> lower = highest_fitting_dpi(settings))
+    if (std::optional<std::int64_t> lower = highest_fitting_dpi(frame))
         return SettingsProblem{Setting::dpi, "Invalid value for dpi: " + reason + "; use at most " +
                                                  std::to_string(*lower) + "..."};
     return SettingsProblem{Setting::paper, "Invalid paper \"" + settings.paper + "\": " + reason +
                                                ", and more at any lower dpi; use at most " +
-                                               smaller_paper(settings) + "..."};
+                                               smaller_paper(settings, paper) + "..."};
 }
 
-// The paper, its resolution and margin, and the header and footer. Gives the area the tiles are
-// laid out on, or nothing when there is none to check them against.
+// The paper, its resolution and margin, and the header and footer, read into the plan. Gives
+// the area the tiles are laid out on, or nothing when there is none to check them against.
 std::optional<CanvasSize> check_paper(const RunSettings& settings,
-                                      std::vector<SettingsProblem>& problems) {
+                                      std::vector<SettingsProblem>& problems, RunPlan& plan) {
     const std::size_t before = problems.size();
-    if (!parse_paper(settings.paper))
+    const std::optional<PaperSize> paper_size = parse_paper(settings.paper);
+    if (!paper_size)
         problems.push_back({Setting::paper, "Invalid paper \"" + settings.paper +
                                                 "\": use letter, legal, tabloid, a5, a4, a3 or a "
                                                 "size such as 210x297mm or 8.5x11in..."});
@@ -151,15 +155,17 @@ std::optional<CanvasSize> check_paper(const RunSettings& settings,
         problems.push_back({Setting::dpi, "Invalid value for dpi: use " +
                                               std::to_string(kLowestDpi) + " to " +
                                               std::to_string(kHighestDpi) + "..."});
-    if (!parse_length(settings.margin))
+    const std::optional<double> margin = parse_length(settings.margin);
+    if (!margin)
         problems.push_back({Setting::margin, "Invalid margin \"" + settings.margin +
                                                  "\": use 0 or a length in mm or in, such as "
                                                  "10mm or 0.5in..."});
     if (settings.quality < kLowestQuality || settings.quality > kHighestQuality)
         problems.push_back({Setting::quality, kInvalidQuality});
-    for (auto [text, setting, name] : {std::tuple{&settings.header, Setting::header, "header"},
-                                       std::tuple{&settings.footer, Setting::footer, "footer"}}) {
-        if (std::optional<std::string> problem = heading_problem(*text))
+    for (auto [text, heading, setting, name] :
+         {std::tuple{&settings.header, &plan.header, Setting::header, "header"},
+          std::tuple{&settings.footer, &plan.footer, Setting::footer, "footer"}}) {
+        if (std::optional<std::string> problem = read_heading(*text, *heading))
             problems.push_back(
                 {setting, *problem + " in the " + name +
                               ": use {folder}, {path}, {page}, {date}, {first}, {last}, {count}, "
@@ -167,8 +173,7 @@ std::optional<CanvasSize> check_paper(const RunSettings& settings,
     }
     if (problems.size() != before) return std::nullopt;
 
-    const SheetPaper paper =
-        sheet_paper(settings.paper, settings.portrait, settings.dpi, settings.margin);
+    const SheetPaper paper = sheet_paper(*paper_size, settings.portrait, settings.dpi, *margin);
     if (paper.pixels(paper.paper.width) > kLargestCanvasSide ||
         paper.pixels(paper.paper.height) > kLargestCanvasSide) {
         problems.push_back({Setting::dpi, "Invalid value for dpi: the paper at " +
@@ -181,7 +186,7 @@ std::optional<CanvasSize> check_paper(const RunSettings& settings,
         problems.push_back({Setting::margin, *problem});
         return std::nullopt;
     }
-    const SheetFrame frame = sheet_frame(settings);
+    const SheetFrame frame = sheet_frame(paper, !settings.header.empty(), !settings.footer.empty());
     if (frame.canvas.width <= 0 || frame.canvas.height <= 0) {
         problems.push_back({Setting::margin, "Invalid margin \"" + settings.margin +
                                                  "\": it leaves nothing of the paper to print "
@@ -194,16 +199,17 @@ std::optional<CanvasSize> check_paper(const RunSettings& settings,
                             "paper..."});
         return std::nullopt;
     }
-    if (std::optional<SettingsProblem> problem = size_problem(settings, frame)) {
+    if (std::optional<SettingsProblem> problem = size_problem(settings, *paper_size, frame)) {
         problems.push_back(*problem);
         return std::nullopt;
     }
+    plan.frame = frame;
     return frame.tile_area();
 }
 
 }  // namespace
 
-std::vector<SettingsProblem> settings_problems(const RunSettings& settings) {
+std::vector<SettingsProblem> check_run_settings(const RunSettings& settings, RunPlan& plan) {
     std::vector<SettingsProblem> problems;
     if (!settings.output_filename.empty() && !is_plain_file_name(settings.output_filename))
         problems.push_back(
@@ -211,10 +217,11 @@ std::vector<SettingsProblem> settings_problems(const RunSettings& settings) {
              "Invalid output filename: use a name without \"/\" that is not \".\" or \"..\"..."});
 
     std::vector<SettingsProblem> paper_problems;
-    const std::optional<CanvasSize> area = check_paper(settings, paper_problems);
+    const std::optional<CanvasSize> area = check_paper(settings, paper_problems, plan);
 
     const std::int64_t width =
         area ? run_picture_width(settings, area->width) : settings.picture_width;
+    plan.picture_width = width;
     // The first tile sits at twice the border from the page's top-left corner. Past the page's
     // shorter side it lands wholly outside; a negative border can push it out past the top-left
     // corner. A tile larger than the page is fine: it is cut at the page's edge.
@@ -250,16 +257,23 @@ std::vector<SettingsProblem> settings_problems(const RunSettings& settings) {
                             "Invalid value for picture width: use at least " +
                                 std::to_string(kNarrowestCaptioned) + " for a caption..."});
 
-    if (!settings.border_color.empty() && !parse_border_color(settings.border_color))
+    // An empty colour is the default one, as the front ends put it in.
+    const std::string& border_color =
+        settings.border_color.empty() ? RunSettings{}.border_color : settings.border_color;
+    if (std::optional<Rgb> color = parse_border_color(border_color))
+        plan.border_color = *color;
+    else
         problems.push_back({Setting::border_color, "Invalid border color..."});
 
     std::string template_problem;
-    parse_caption_template(settings.caption_template, template_problem);
+    plan.captions.text = parse_caption_template(settings.caption_template, template_problem);
     if (!template_problem.empty())
         problems.push_back(
             {Setting::caption_template,
              "Invalid caption: " + template_problem + "; use " + known_placeholders() + "..."});
-    if (!settings.caption_color.empty() && !parse_border_color(settings.caption_color))
+    if (std::optional<Rgb> color = parse_border_color(settings.caption_color))
+        plan.captions.color = *color;
+    else if (!settings.caption_color.empty())
         problems.push_back({Setting::caption_color, "Invalid caption color..."});
     if (settings.caption_size != 0 && !(settings.caption_size >= kSmallestCaptionSize &&
                                         settings.caption_size <= kLargestCaptionSize))
@@ -315,21 +329,6 @@ std::string byte_size_text(std::uint64_t bytes) {
         if (bytes != 0 && bytes % unit == 0) return std::to_string(bytes / unit) + *units;
     }
     return std::to_string(bytes);
-}
-
-CaptionOptions caption_options(const RunSettings& settings) {
-    CaptionOptions options;
-    std::string ignored;
-    options.text = parse_caption_template(settings.caption_template, ignored);
-    if (std::optional<Rgb> color = parse_border_color(settings.caption_color))
-        options.color = *color;
-    options.points = settings.caption_size;
-    options.dpi = settings.dpi;
-    options.position = settings.caption_position;
-    options.band = settings.caption_band;
-    options.fit = settings.caption_fit;
-    options.input_folder = settings.input_directory;
-    return options;
 }
 
 }  // namespace mosavo

@@ -39,10 +39,13 @@ struct SettingsProblem {
     std::string message;
 };
 
+struct RunPlan;
+
 /// The problems of a run's settings that would make it fail before it places a single
-/// photograph, in the order of the form. Empty when the run may start. An empty file name or
-/// colour is no problem: the front ends put in the default.
-std::vector<SettingsProblem> settings_problems(const RunSettings& settings);
+/// photograph, in the order of the form; empty when the run may start. What the check reads on
+/// the way goes into `plan` (plan_run() adds the rest). An empty file name or colour is no
+/// problem: the front ends put in the default.
+std::vector<SettingsProblem> check_run_settings(const RunSettings& settings, RunPlan& plan);
 
 /// What a shuffle seed that is no whole number from 0 to 2^64 - 1 is told, wherever it is typed.
 inline constexpr const char* kInvalidSeed =
@@ -65,8 +68,5 @@ std::optional<std::uint64_t> parse_byte_size(std::string_view text);
 /// A size in bytes in the form parse_byte_size reads, in the largest unit that gives a whole
 /// number ("1G", "500M", "1536K", "1000").
 std::string byte_size_text(std::uint64_t bytes);
-
-/// The run's caption options from its settings, once settings_problems() found none.
-CaptionOptions caption_options(const RunSettings& settings);
 
 }  // namespace mosavo

@@ -7,25 +7,25 @@
 
 #include "pages/page_geometry.h"
 #include "pages/paper.h"
-#include "pages/row_columns.h"
 #include "photographs/listing.h"
 #include "photographs/picture_order.h"
-#include "run/run_check.h"
 #include "run/run_environment.h"
+#include "text/sheet_heading.h"
 #include "tiles/tile_pipeline.h"
 
 namespace mosavo {
 
-SheetPlan plan_first_sheet(const RunSettings& settings, std::size_t most_tiles) {
-    const SheetFrame frame = sheet_frame(settings);
+SheetPlan plan_first_sheet(const RunPlan& run, std::size_t most_tiles) {
+    const SheetFrame& frame = run.frame;
     SheetPlan plan;
     plan.paper_width = static_cast<double>(frame.paper.pixels(frame.paper.paper.width));
     plan.paper_height = static_cast<double>(frame.paper.pixels(frame.paper.paper.height));
-    plan.picture_width = run_picture_width(settings, frame.tile_area().width);
-    const double height = cell_height(plan.picture_width);
+    plan.picture_width = run.picture_width;
+    const double height = run.cell_height;
 
     // The tiles go where the page layout puts them, until the sheet is full.
-    PageGeometry geometry(plan.picture_width, height, settings.border_thickness, frame.tile_area());
+    PageGeometry geometry(plan.picture_width, height, run.settings.border_thickness,
+                          frame.tile_area());
     CropBox tiles;
     while (true) {
         plan.tiles.push_back({static_cast<double>(geometry.paste_x()),
@@ -66,6 +66,14 @@ SheetPlan plan_first_sheet(const RunSettings& settings, std::size_t most_tiles) 
     return plan;
 }
 
+std::string first_sheet_heading(const RunPlan& run, const HeadingText& heading, int count) {
+    SheetFacts facts = run.facts;
+    facts.page = 1;
+    facts.date = short_date(2026, 1, 1);
+    facts.count = count;
+    return fill_heading(heading, facts);
+}
+
 std::vector<std::string> first_pictures(const RunSettings& settings, std::size_t count) {
     Listing listing = list_run_photographs(settings);
     std::vector<std::string> paths = std::move(listing.pictures);
@@ -86,15 +94,15 @@ std::vector<std::string> first_pictures(const RunSettings& settings, std::size_t
     return paths;
 }
 
-void make_preview_tiles(const std::vector<std::string>& paths, const RunSettings& settings,
+void make_preview_tiles(const std::vector<std::string>& paths, const RunPlan& run,
                         const CaptionFonts& fonts, int shown_width, int shown_height, int jobs,
                         const std::function<bool(std::size_t place, const Raster& tile)>& deliver,
                         TileCache* cache) {
     if (paths.empty() || shown_width < 1 || shown_height < 1) return;
-    const TileRecipe recipe = run_tile_recipe(settings, cache);
+    const TileRecipe recipe = run_tile_recipe(run, cache);
     std::optional<CaptionFonts> caption_fonts;
-    if (settings.overlay) caption_fonts = fonts;
-    TilePipeline pipeline(paths, recipe, caption_fonts, jobs, caption_options(settings));
+    if (run.settings.overlay) caption_fonts = fonts;
+    TilePipeline pipeline(paths, recipe, caption_fonts, jobs, run.captions);
     std::size_t place = 0;
     for (std::size_t n = 0; n < paths.size(); ++n) {
         PreparedTile prepared = pipeline.take_next();

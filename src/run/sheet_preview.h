@@ -8,6 +8,7 @@
 
 #include "core/raster.h"
 #include "core/run_settings.h"
+#include "run/run_plan.h"
 #include "tiles/tile_cache.h"
 
 namespace mosavo {
@@ -35,9 +36,13 @@ struct SheetPlan {
     std::int64_t picture_width = 0;
 };
 
-/// The plan of the first sheet of a run with these settings, made with the layout's own
-/// arithmetic, holding at most `most_tiles` tiles. The settings must pass settings_problems().
-SheetPlan plan_first_sheet(const RunSettings& settings, std::size_t most_tiles);
+/// The plan of the first sheet of a run with this plan, made with the layout's own arithmetic,
+/// holding at most `most_tiles` tiles.
+SheetPlan plan_first_sheet(const RunPlan& run, std::size_t most_tiles);
+
+/// A header or footer (one of the plan's) as the first sheet of the run says it, for its
+/// picture: holding `count` photographs, with a fixed day in place of the run's own.
+std::string first_sheet_heading(const RunPlan& run, const HeadingText& heading, int count);
 
 /// The photographs a run with these settings would place first, at most `count`, in its order:
 /// listed, filtered and arranged as the run does (a random order only with a seed; the first
@@ -49,7 +54,7 @@ std::vector<std::string> first_pictures(const RunSettings& settings, std::size_t
 /// tiles made, skipping pictures that the run would leave out or that fail. Stops when
 /// `deliver` gives false. Runs on the calling thread with `jobs` helpers. Decoded photographs
 /// come from `cache` when it holds them, and go into it when not; null for no cache.
-void make_preview_tiles(const std::vector<std::string>& paths, const RunSettings& settings,
+void make_preview_tiles(const std::vector<std::string>& paths, const RunPlan& run,
                         const CaptionFonts& fonts, int shown_width, int shown_height, int jobs,
                         const std::function<bool(std::size_t place, const Raster& tile)>& deliver,
                         TileCache* cache = nullptr);

@@ -66,17 +66,39 @@ std::optional<std::string> walk(const std::string& text, Plain plain, Placeholde
 
 }  // namespace
 
+std::optional<std::string> read_heading(const std::string& text, HeadingText& heading) {
+    heading.pieces.clear();
+    std::optional<std::string> problem = walk(
+        text,
+        [&](std::string_view plain) {
+            // Doubled braces and the text around them make one run of plain text.
+            if (heading.pieces.empty() || heading.pieces.back().is_placeholder)
+                heading.pieces.push_back({false, {}});
+            heading.pieces.back().text += plain;
+        },
+        [&](std::string_view name) {
+            heading.pieces.push_back({true, std::string(name)});
+        });
+    if (problem) heading.pieces.clear();
+    return problem;
+}
+
+std::string fill_heading(const HeadingText& heading, const SheetFacts& facts) {
+    std::string filled;
+    for (const HeadingText::Piece& piece : heading.pieces)
+        filled += piece.is_placeholder ? value_of(piece.text, facts) : piece.text;
+    return filled;
+}
+
 std::optional<std::string> heading_problem(const std::string& text) {
-    return walk(
-        text, [](std::string_view) {}, [](std::string_view) {});
+    HeadingText ignored;
+    return read_heading(text, ignored);
 }
 
 std::string fill_heading(const std::string& text, const SheetFacts& facts) {
-    std::string filled;
-    walk(
-        text, [&](std::string_view plain) { filled += plain; },
-        [&](std::string_view name) { filled += value_of(name, facts); });
-    return filled;
+    HeadingText heading;
+    read_heading(text, heading);
+    return fill_heading(heading, facts);
 }
 
 std::string short_date(int year, int month, int day) {

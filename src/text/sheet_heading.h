@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "photographs/picture_metadata.h"
 
@@ -22,6 +23,24 @@ struct SheetFacts {
     /// Photographs on the sheet.
     int count = 0;
 };
+
+/// A header or footer text read once, to be filled in for every sheet: its plain runs of text
+/// and its placeholders, in order.
+struct HeadingText {
+    struct Piece {
+        bool is_placeholder = false;
+        /// The text itself, or the placeholder's name without its braces.
+        std::string text;
+    };
+    std::vector<Piece> pieces;
+};
+
+/// Reads a header or footer text into `heading`. Gives why it cannot be filled in (as
+/// heading_problem does), and then leaves `heading` empty; nothing when it reads.
+std::optional<std::string> read_heading(const std::string& text, HeadingText& heading);
+
+/// The heading with its placeholders filled in from `facts`.
+std::string fill_heading(const HeadingText& heading, const SheetFacts& facts);
 
 /// Why a header or footer text cannot be filled in ("Unknown placeholder {pgae}"), or nothing
 /// when every placeholder is known and every brace is paired.

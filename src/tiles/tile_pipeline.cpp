@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pages/page_geometry.h"
-#include "pages/paper.h"
-#include "pages/row_columns.h"
-
 namespace mosavo {
 
-TileRecipe run_tile_recipe(const RunSettings& settings, TileCache* cache) {
-    const std::int64_t picture_width =
-        run_picture_width(settings, sheet_frame(settings).tile_area().width);
-    TileRecipe recipe{picture_width, cell_height(picture_width), settings.include_odd_proportions,
+TileRecipe run_tile_recipe(const RunPlan& plan, TileCache* cache) {
+    const RunSettings& settings = plan.settings;
+    TileRecipe recipe{plan.picture_width, plan.cell_height, settings.include_odd_proportions,
                       nullptr};
     recipe.fit = settings.fit;
     recipe.raw_previews = settings.formats == PictureFormats::all;

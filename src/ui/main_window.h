@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 
 #include "core/run_settings.h"
 #include "run/run_environment.h"
+#include "run/run_plan.h"
 #include "settings/config.h"
 
 class wxButton;
@@ -90,6 +92,8 @@ public:
     const FormControls& form() const { return form_; }
     /// The window of the run going on; empty once it has gone.
     wxFrame* run_window() const { return run_window_; }
+    /// The plan of the run that Start accepted last; empty before the first.
+    const std::optional<RunPlan>& run_plan() const { return run_plan_; }
     /// The run that Start began has ended, whichever way: Start is back and the status is blank.
     void run_ended();
 
@@ -131,6 +135,7 @@ private:
     // Whether a run goes on: from an accepted Start until run_ended.
     bool running_ = false;
     wxWeakRef<wxFrame> run_window_;
+    std::optional<RunPlan> run_plan_;
 };
 
 /// Ends the process at once with the status, after flushing standard output.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -10,7 +11,7 @@
 #include <wx/msgdlg.h>
 
 #include "pages/output_folder.h"
-#include "run/run_check.h"
+#include "run/run_plan.h"
 #include "settings/config.h"
 #include "settings/run_snapshot.h"
 #include "ui/log_channel.h"
@@ -32,8 +33,9 @@ bool exists(const std::string& path) {
 
 // Checks the settings as Start copied them from the form. Every check runs, and a later failure
 // replaces the message of an earlier one. A missing output folder is made only when the run may
-// start. Gives the message to show, or the empty text when the run may start.
-std::string check_settings(const Config& config) {
+// start. Gives the message to show, or the empty text when the run may start; `plan` then holds
+// the run's plan, with the defaults of an empty file name and colour in its settings.
+std::string check_settings(const Config& config, std::optional<RunPlan>& plan) {
     const bool input_ok = exists(config.text(key::input_directory));
     std::string message;
     const SettingValue* thickness = config.find(key::border_thickness);
@@ -44,7 +46,11 @@ std::string check_settings(const Config& config) {
     if (!width_read) message = "Invalid value for picture width...";
     // Then whatever would keep every photograph off the page; the numbers only once both read
     // as numbers. An empty file name or colour gets its default below.
-    for (const SettingsProblem& problem : settings_problems(run_settings_from(config))) {
+    RunSettings settings = run_settings_from(config);
+    if (settings.output_filename.empty()) settings.output_filename = RunSettings{}.output_filename;
+    if (settings.border_color.empty()) settings.border_color = RunSettings{}.border_color;
+    PlannedRun planned = plan_run(settings);
+    for (const SettingsProblem& problem : planned.problems) {
         bool about_numbers = problem.setting == Setting::border_thickness ||
                              problem.setting == Setting::picture_width;
         if ((thickness_read && width_read) || !about_numbers) message = problem.message;
@@ -53,7 +59,9 @@ std::string check_settings(const Config& config) {
     const std::string output = config.text(key::output_directory);
     if (!exists(output) && !(input_ok ? make_folder(output) : could_make_folder(output)))
         return "Invalid output directory...";
-    return input_ok ? std::string() : "Invalid input directory...";
+    if (!input_ok) return "Invalid input directory...";
+    plan = std::move(planned.plan);
+    return {};
 }
 
 void show_whoops(const std::string& message) {
@@ -78,9 +86,10 @@ void MainWindow::OnStart(wxCommandEvent&) {
 
 void MainWindow::start_run() {
     copy_form_for_run(*this);
-    const std::string message = check_settings(config);
+    std::optional<RunPlan> plan;
+    const std::string message = check_settings(config, plan);
     write(this, std::string(clear_message));
-    if (!message.empty()) {
+    if (!message.empty() || !plan) {
         show_whoops(message);
         return;
     }
@@ -95,6 +104,7 @@ void MainWindow::start_run() {
         config.set(key::border_color, RunSettings{}.border_color);
         write(this, "No border color specified, using red.");
     }
+    run_plan_ = std::move(plan);
     SetStatusText("Press cancel to stop processing", 0);
     form_.startbutton->SetLabel("Cancel");
     running_ = true;

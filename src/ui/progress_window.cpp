@@ -23,10 +23,8 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
-#include "core/border_color.h"
 #include "pages/page_layout.h"
 #include "run/make_mosavo.h"
-#include "settings/run_snapshot.h"
 #include "ui/accessible.h"
 #include "ui/log_channel.h"
 #include "ui/main_window.h"
@@ -75,7 +73,8 @@ wxSize picture_area_size(std::int64_t picture_width) {
 ProgressWindow::ProgressWindow(MainWindow& parent)
     : wxMiniFrame(&parent, wxID_ANY, "Building Mosavos...", wxDefaultPosition, wxSize(500, 500),
                   wxDEFAULT_FRAME_STYLE),
-      snapshot(run_settings_from(parent.config)),
+      snapshot(parent.run_plan().value().settings),
+      border_color_(parent.run_plan()->border_color),
       main_window_(parent),
       reporter_(std::make_shared<ProgressReporter>(this)) {
     auto* panel = new wxPanel(this);
@@ -137,7 +136,7 @@ ProgressWindow::ProgressWindow(MainWindow& parent)
     show_run_check_boxes(parent.config, *showpics, *showdir);
     reporter_->set_opens_pages(showpics->GetValue());
     ++runs_working;
-    runner::start(std::make_shared<runner>(snapshot, reporter_, parent.run_environment));
+    runner::start(std::make_shared<runner>(*parent.run_plan(), reporter_, parent.run_environment));
 }
 
 ProgressWindow::~ProgressWindow() {
@@ -266,7 +265,7 @@ std::string ProgressWindow::show_tile(const Raster& tile) {
         const int width = std::max(1, static_cast<int>(std::lround(image.GetWidth() * scale)));
         const int height = std::max(1, static_cast<int>(std::lround(image.GetHeight() * scale)));
         if (scale < 1) image.Rescale(width, height, wxIMAGE_QUALITY_HIGH);
-        const Rgb border = parse_border_color(snapshot.border_color).value_or(Rgb{255, 0, 0});
+        const Rgb border = border_color_;
         image.Resize(area, wxPoint((area.GetWidth() - width) / 2, (area.GetHeight() - height) / 2),
                      border.red, border.green, border.blue);
     }
@@ -303,14 +302,13 @@ void ProgressWindow::finish_run(const std::shared_ptr<ProgressReporter>& reporte
     window->Destroy();
 }
 
-runner::runner(RunSettings settings, std::shared_ptr<ProgressReporter> reporter,
-               RunEnvironment environment)
-    : settings_(std::move(settings)),
+runner::runner(RunPlan plan, std::shared_ptr<ProgressReporter> reporter, RunEnvironment environment)
+    : plan_(std::move(plan)),
       reporter_(std::move(reporter)),
       environment_(std::move(environment)) {}
 
 void runner::main() {
-    make_mosavo(settings_, *reporter_, environment_);
+    make_mosavo(plan_, *reporter_, environment_);
     --runs_working;
 }
 

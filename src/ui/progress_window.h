@@ -10,6 +10,7 @@
 
 #include "core/raster.h"
 #include "core/run_settings.h"
+#include "run/run_plan.h"
 
 class wxButton;
 class wxCheckBox;
@@ -34,7 +35,7 @@ class ProgressReporter;
 /// destroying it, on any path, cancels the run at once.
 class ProgressWindow : public wxMiniFrame {
 public:
-    /// Builds the window for the settings of `parent` and starts the run.
+    /// Builds the window for the run that `parent` accepted last and starts it.
     explicit ProgressWindow(MainWindow& parent);
     ~ProgressWindow() override;
 
@@ -89,6 +90,8 @@ private:
     void close_run();
     void store_check_boxes();
 
+    // The colour around a tile that does not fill the picture area.
+    const Rgb border_color_;
     MainWindow& main_window_;
     std::shared_ptr<ProgressReporter> reporter_;
     // The "Done!" box while it is up over this window.
@@ -106,11 +109,10 @@ std::string progress_text(int done, int total, std::optional<double> seconds_lef
 /// quarters of it high; never less than one pixel either way.
 wxSize picture_area_size(std::int64_t picture_width);
 
-/// The job of a run's worker thread: the run's settings, its reporter and its surroundings.
+/// The job of a run's worker thread: the run's plan, its reporter and its surroundings.
 class runner {
 public:
-    runner(RunSettings settings, std::shared_ptr<ProgressReporter> reporter,
-           RunEnvironment environment);
+    runner(RunPlan plan, std::shared_ptr<ProgressReporter> reporter, RunEnvironment environment);
     /// The worker thread's body: the whole run.
     void main();
 
@@ -120,7 +122,7 @@ public:
     static int running();
 
 private:
-    RunSettings settings_;
+    RunPlan plan_;
     std::shared_ptr<ProgressReporter> reporter_;
     RunEnvironment environment_;
 };

@@ -15,10 +15,8 @@
 #include <wx/image.h>
 #include <wx/settings.h>
 
-#include "core/border_color.h"
 #include "pages/page_geometry.h"
 #include "run/option_table.h"
-#include "run/run_check.h"
 #include "text/sheet_heading.h"
 #include "text/sheet_lettering.h"
 #include "ui/wx_text.h"
@@ -71,7 +69,7 @@ int shown_pixels(double length) {
 class SheetPreviewPanel::Loader {
 public:
     struct Request {
-        RunSettings run;
+        RunPlan run;
         std::size_t most = 0;
         int shown_width = 1;
         int shown_height = 1;
@@ -127,7 +125,7 @@ private:
 
     void load_now(const Request& request) {
         const std::uint64_t generation = request.generation;
-        std::vector<std::string> paths = first_pictures(request.run, request.most);
+        std::vector<std::string> paths = first_pictures(request.run.settings, request.most);
         if (!current(generation)) return;
         panel_.CallAfter([panel = &panel_, generation, count = paths.size()] {
             panel->pictures_listed(generation, count);
@@ -135,8 +133,9 @@ private:
         const bool all_made = paths.size() <= kMostPhotographs;
         if (!all_made) paths.resize(kMostPhotographs);
         std::optional<TileCache> cache;
-        if (request.run.use_tile_cache && !cache_folder_.empty())
-            cache.emplace(cache_folder_, request.run.tile_cache_limit);
+        const RunSettings& settings = request.run.settings;
+        if (settings.use_tile_cache && !cache_folder_.empty())
+            cache.emplace(cache_folder_, settings.tile_cache_limit);
         std::size_t made = 0;
         make_preview_tiles(
             paths, request.run, fonts_, request.shown_width, request.shown_height, kLoaderJobs,
@@ -193,14 +192,15 @@ double SheetPreviewPanel::scale() const {
 void SheetPreviewPanel::show(const RunSettings& run) {
     run_ = run;
     shown_once_ = true;
-    const std::vector<SettingsProblem> problems = settings_problems(run_);
-    problem_ = problems.empty() ? std::string() : problems.front().message;
-    if (!problem_.empty()) {
+    PlannedRun planned = plan_run(run_);
+    run_plan_ = std::move(planned.plan);
+    problem_ = planned.problems.empty() ? std::string() : planned.problems.front().message;
+    if (!run_plan_) {
         plan_ = {};
         Refresh();
         return;
     }
-    plan_ = plan_first_sheet(run_, std::numeric_limits<std::size_t>::max());
+    plan_ = plan_first_sheet(*run_plan_, std::numeric_limits<std::size_t>::max());
     const std::size_t full_sheet = plan_.tiles.size();
 
     // The photographs only when their folder is there: the form's folder may be half typed.
@@ -223,7 +223,7 @@ void SheetPreviewPanel::show(const RunSettings& run) {
         tiles_.clear();
         pictures_found_.reset();
         if (has_folder)
-            loader_->load({run_, full_sheet, shown_width, shown_height, generation});
+            loader_->load({*run_plan_, full_sheet, shown_width, shown_height, generation});
         else
             pictures_found_ = 0;
     }
@@ -233,8 +233,9 @@ void SheetPreviewPanel::show(const RunSettings& run) {
 
 void SheetPreviewPanel::replan() {
     // With fewer photographs than a sheet holds, the sheet ends after the last.
-    if (pictures_found_ && *pictures_found_ > 0 && *pictures_found_ < plan_.tiles.size())
-        plan_ = plan_first_sheet(run_, *pictures_found_);
+    if (run_plan_ && pictures_found_ && *pictures_found_ > 0 &&
+        *pictures_found_ < plan_.tiles.size())
+        plan_ = plan_first_sheet(*run_plan_, *pictures_found_);
 }
 
 void SheetPreviewPanel::pictures_listed(std::uint64_t generation, std::size_t count) {
@@ -276,7 +277,7 @@ void SheetPreviewPanel::on_paint(wxPaintEvent&) {
         return;
     }
     const double s = scale();
-    if (s <= 0) return;
+    if (s <= 0 || !run_plan_) return;
     const double left = (size.x - plan_.paper_width * s) / 2;
     const double top = (size.y - plan_.paper_height * s) / 2;
     auto rect = [&](const PlanBox& box) {
@@ -292,24 +293,19 @@ void SheetPreviewPanel::on_paint(wxPaintEvent&) {
     dc.SetBrush(*wxWHITE_BRUSH);
     dc.DrawRectangle(rect({0, 0, plan_.paper_width, plan_.paper_height}));
 
-    const Rgb border = parse_border_color(run_.border_color).value_or(Rgb{255, 0, 0});
+    const Rgb border = run_plan_->border_color;
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(colour_of(border)));
     dc.DrawRectangle(rect(plan_.sheet));
 
     // Header and footer with their text as the first sheet would say it.
-    SheetFacts facts;
-    facts.folder = std::filesystem::path(run_.input_directory).filename().string();
-    facts.path = run_.input_directory;
-    facts.page = 1;
-    facts.date = short_date(2026, 1, 1);
-    facts.count = static_cast<int>(
+    const int count = static_cast<int>(
         std::min(plan_.tiles.size(), pictures_found_.value_or(plan_.tiles.size())));
-    auto heading = [&](const std::string& text, const PlanBox& band) {
+    auto heading = [&](const HeadingText& text, const PlanBox& band) {
         if (band.height <= 0) return;
         const wxRect box = rect(band);
         const int pixels = box.height * 2 / 3;
-        const wxString filled = to_wx(fill_heading(text, facts));
+        const wxString filled = to_wx(first_sheet_heading(*run_plan_, text, count));
         if (pixels < 5) {
             // Too small to read: a line of ink as long as the text would be.
             const double letter = std::max(1.0, box.height * 0.35);
@@ -326,8 +322,8 @@ void SheetPreviewPanel::on_paint(wxPaintEvent&) {
         wxDCClipper clip(dc, box);
         dc.DrawLabel(filled, box.Deflate(pixels / 3, 0), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
     };
-    heading(run_.header, plan_.header);
-    heading(run_.footer, plan_.footer);
+    heading(run_plan_->header, plan_.header);
+    heading(run_plan_->footer, plan_.footer);
 
     dc.SetBrush(wxBrush(wxColour(192, 192, 192)));
     if (plan_.tiles.size() > kMostBoxes) {

@@ -13,6 +13,7 @@
 
 #include "core/raster.h"
 #include "core/run_settings.h"
+#include "run/run_plan.h"
 #include "run/sheet_preview.h"
 #include "text/caption.h"
 
@@ -58,6 +59,8 @@ private:
     double scale() const;
 
     RunSettings run_;
+    // The plan of run_, when its settings make one.
+    std::optional<RunPlan> run_plan_;
     bool shown_once_ = false;
     SheetPlan plan_;
     std::string problem_;

@@ -4,10 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <sstream>
 
 #include "cli/cli_run.h"
+#include "run/make_mosavo.h"
 #include "support/test_support.h"
 
 namespace mosavo {
@@ -213,6 +215,54 @@ TEST(Cli, SelectionOptionsReachTheRun) {
               std::string::npos);
     EXPECT_NE(result.out.find("There are 3 pics"), std::string::npos);
     EXPECT_EQ(result.out.find("Shuffled with seed"), std::string::npos);
+}
+
+// The run takes what the command line read and checked: its pages and maps are the ones the
+// engine writes for the same settings, options that size, frame and colour the tiles included.
+TEST(Cli, ARunWritesWhatTheEngineWritesForTheSameOptions) {
+    TempDir input;
+    make_jpeg(input / "a.jpg", 400, 300, {200, 40, 40});
+    make_jpeg(input / "b_c.jpg", 300, 400, {40, 200, 40});
+    make_jpeg(input / "d.jpg", 400, 300, {40, 40, 200});
+    const std::vector<std::string> cases[] = {
+        {"--columns", "2", "--border", "12", "--color", "(10, 20, 30)"},
+        {"--dpi", "100", "--header", "{folder}: sheet {page}", "--footer", "{count} on {date}"},
+        {"--caption", "{stem} {n}", "--caption-color", "blue", "--caption-band", "--width", "300"},
+        {"-n", "", "-c", "", "--paper", "a5", "--portrait", "--margin", "5mm", "--dpi", "150"},
+    };
+    auto files_in = [](const std::string& folder) {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            files[entry.path().filename().string()] = testing::read_file(entry.path().string());
+        return files;
+    };
+    for (const std::vector<std::string>& options : cases) {
+        SCOPED_TRACE(options.front());
+        TempDir by_cli, by_engine;
+        std::vector<std::string> arguments = options;
+        arguments.insert(arguments.end(), {"-q", input.path(), by_cli.path()});
+        Result result = run_cli(arguments);
+        ASSERT_EQ(result.status, 0) << result.err;
+
+        arguments.back() = by_engine.path();
+        arguments.insert(arguments.begin(), "mosavo-cli");
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        RunSettings settings;
+        std::vector<std::string> failures;
+        ASSERT_FALSE(
+            read_command_line(static_cast<int>(arguments.size()), argv.data(), settings, failures));
+        ASSERT_TRUE(failures.empty());
+        if (settings.output_filename.empty()) settings.output_filename = "mosavo";
+        if (settings.border_color.empty()) settings.border_color = "red";
+        testing::RecordingReporter reporter;
+        ASSERT_TRUE(make_mosavo(settings, reporter, testing::quiet_environment()));
+
+        const std::map<std::string, std::string> written = files_in(by_cli.path());
+        EXPECT_TRUE(written.contains("mosavo1.jpg"));
+        EXPECT_TRUE(written == files_in(by_engine.path()));
+    }
 }
 
 TEST(Cli, TheCacheIsOnByDefaultAndItsOptionsAreChecked) {

@@ -9,6 +9,7 @@
 
 #include "cli/cli.h"
 #include "run/run_check.h"
+#include "run/run_plan.h"
 #include "settings/settings_format.h"
 #include "settings/sheet_options.h"
 #include "support/test_support.h"
@@ -202,7 +203,7 @@ TEST(OptionTable, QualityIsReadCheckedAndKept) {
         RunSettings run;
         run.quality = quality;
         bool told = false;
-        for (const SettingsProblem& problem : settings_problems(run))
+        for (const SettingsProblem& problem : plan_run(run).problems)
             told = told || (problem.setting == Setting::quality &&
                             problem.message == "Invalid value for quality: use 1 to 100...");
         EXPECT_TRUE(told) << quality;

@@ -10,6 +10,7 @@
 #include "pages/page_geometry.h"
 #include "run/make_mosavo.h"
 #include "run/run_check.h"
+#include "run/run_plan.h"
 #include "support/test_support.h"
 
 namespace mosavo {
@@ -158,7 +159,7 @@ TEST(Paper, SettingsThatLeaveNothingToPrintAreRefused) {
     for (const Case& c : cases) {
         RunSettings settings;
         c.change(settings);
-        std::vector<SettingsProblem> problems = settings_problems(settings);
+        std::vector<SettingsProblem> problems = plan_run(settings).problems;
         ASSERT_EQ(problems.size(), 1u) << c.message;
         EXPECT_EQ(problems[0].setting, c.setting);
         EXPECT_EQ(problems[0].message, c.message);
@@ -167,22 +168,22 @@ TEST(Paper, SettingsThatLeaveNothingToPrintAreRefused) {
     RunSettings wide;
     wide.paper = "a5";
     wide.picture_width = 4000;
-    EXPECT_TRUE(settings_problems(wide).empty());
+    EXPECT_TRUE(plan_run(wide).problems.empty());
     // The most the run takes: Letter at the highest resolution, a PDF sheet wider than 32767
     // pixels, the narrowest picture with a caption of its own size.
     RunSettings largest;
     largest.dpi = kHighestDpi;
-    EXPECT_TRUE(settings_problems(largest).empty());
+    EXPECT_TRUE(plan_run(largest).problems.empty());
     RunSettings long_pdf;
     long_pdf.paper = "3000x300mm";
     long_pdf.picture_width = 1200;
     long_pdf.sheet_format = SheetFormat::both;
-    EXPECT_TRUE(settings_problems(long_pdf).empty());
+    EXPECT_TRUE(plan_run(long_pdf).problems.empty());
     RunSettings small_caption;
     small_caption.overlay = true;
     small_caption.picture_width = 2;
     small_caption.caption_size = 5;
-    EXPECT_TRUE(settings_problems(small_caption).empty());
+    EXPECT_TRUE(plan_run(small_caption).problems.empty());
 }
 
 TEST(Paper, TheCanvasDecidesRowsAndPages) {

@@ -176,7 +176,8 @@ TEST_F(MakeMosavo, ProportionsAtTheLimitsPassAndIncludebadKeepsAll) {
 
 TEST_F(MakeMosavo, ABadBorderColorEndsTheRunBeforeAnyPage) {
     make_jpeg(in("a.jpg"), 400, 300);
-    for (const char* color : {"Green", "orange", "(1, 2)"}) {
+    // An empty colour too: the front ends put in the default, a caller of the run must.
+    for (const char* color : {"Green", "orange", "(1, 2)", ""}) {
         settings.border_color = color;
         RecordingReporter reporter = run();
         ASSERT_EQ(reporter.lines.size(), 3u) << color;

@@ -12,6 +12,7 @@
 #include "core/shown_name.h"
 #include "run/make_mosavo.h"
 #include "run/run_check.h"
+#include "run/run_plan.h"
 #include "support/test_support.h"
 
 namespace mosavo {
@@ -91,7 +92,7 @@ TEST(SettingsProblems, SettingsThatKeepEveryPictureOffThePage) {
         settings.border_thickness = c.border;
         settings.picture_width = c.width;
         std::vector<std::string> problems;
-        for (const SettingsProblem& problem : settings_problems(settings))
+        for (const SettingsProblem& problem : plan_run(settings).problems)
             problems.push_back(problem.message);
         EXPECT_EQ(problems, c.problems) << c.name << " " << c.border << " " << c.width;
     }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "run/make_mosavo.h"
+#include "run/run_plan.h"
 #include "run/sheet_preview.h"
 #include "support/test_support.h"
 
@@ -78,7 +79,8 @@ TEST(SheetPreview, PlanMatchesTheFirstPageARunWrites) {
         make_mosavo(settings, reporter, environment);
         ASSERT_TRUE(reporter.errors.empty());
 
-        const SheetPlan plan = plan_first_sheet(settings, static_cast<std::size_t>(c.pictures));
+        const SheetPlan plan =
+            plan_first_sheet(plan_run(settings).plan.value(), static_cast<std::size_t>(c.pictures));
         EXPECT_EQ(static_cast<int>(plan.tiles.size()), pictures_in_map(output / "mosavo1.txt"));
         const Raster page = read_picture(output / "mosavo1.jpg");
         EXPECT_EQ(plan.sheet.width, page.width);
@@ -98,6 +100,23 @@ TEST(SheetPreview, PlanMatchesTheFirstPageARunWrites) {
             for (const PlanBox& tile : plan.tiles) lefts.insert(tile.left);
             EXPECT_EQ(static_cast<std::int64_t>(lefts.size()), c.columns);
         }
+    }
+}
+
+// The picture's header and footer name the input folder as the run's pages do: by its own name
+// and its full path, however its text ends, with control characters shown as the log shows them.
+TEST(SheetPreview, HeadingsNameTheInputFolderAsTheRunDoes) {
+    TempDir top;
+    const std::string folder = top / "in\tout";
+    fs::create_directory(folder);
+    for (const std::string& input :
+         {folder, folder + "/", folder + "/./", top / "x/../in\tout//"}) {
+        SCOPED_TRACE(input);
+        RunSettings settings = testing::settings_for(input, top.path());
+        settings.header = "{folder} | {path} | {count} on page {page}";
+        const RunPlan plan = plan_run(settings).plan.value();
+        EXPECT_EQ(first_sheet_heading(plan, plan.header, 3),
+                  "in\\tout | " + top.path() + "/in\\tout | 3 on page 1");
     }
 }
 
@@ -187,7 +206,8 @@ TEST(SheetPreview, TilesSkipWhatTheRunLeavesOutAndArriveShrunk) {
     make_jpeg(input / "a.jpg", 400, 300, {0, 0, 255}, {0, 0, 255});
     testing::write_file(input / "b.jpg", "not a picture");
     make_jpeg(input / "c.jpg", 400, 300, {0, 255, 0}, {0, 255, 0});
-    RunSettings settings = testing::settings_for(input.path(), output.path());
+    const RunPlan settings =
+        plan_run(testing::settings_for(input.path(), output.path())).plan.value();
     std::vector<std::pair<std::size_t, Raster>> shown;
     make_preview_tiles({input / "a.jpg", input / "b.jpg", input / "c.jpg"}, settings,
                        CaptionFonts{}, 20, 15, 2, [&](std::size_t place, const Raster& tile) {

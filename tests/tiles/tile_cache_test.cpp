@@ -21,6 +21,7 @@
 #include "run/make_mosavo.h"
 #include "run/run_check.h"
 #include "run/run_environment.h"
+#include "run/run_plan.h"
 #include "support/test_support.h"
 #include "tiles/tile_decode.h"
 
@@ -406,12 +407,12 @@ TEST(CacheSize, ReadsBytesAndUnitsAndRefusesTheRest) {
 
     RunSettings settings;
     settings.tile_cache_limit = kSmallestTileCache - 1;
-    std::vector<SettingsProblem> problems = settings_problems(settings);
+    std::vector<SettingsProblem> problems = plan_run(settings).problems;
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].setting, Setting::tile_cache_limit);
     EXPECT_EQ(problems[0].message, "Invalid cache size: use at least 1M, or turn the cache off...");
     settings.use_tile_cache = false;
-    EXPECT_TRUE(settings_problems(settings).empty());
+    EXPECT_TRUE(plan_run(settings).problems.empty());
 }
 
 }  // namespace
