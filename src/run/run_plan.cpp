@@ -46,4 +46,14 @@ PlannedRun plan_run(const RunSettings& settings) {
     return planned;
 }
 
+TileRecipe run_tile_recipe(const RunPlan& plan, TileCache* cache) {
+    const RunSettings& settings = plan.settings;
+    TileRecipe recipe{plan.picture_width, plan.cell_height, settings.include_odd_proportions,
+                      nullptr};
+    recipe.fit = settings.fit;
+    recipe.raw_previews = settings.formats == PictureFormats::all;
+    recipe.cache = cache;
+    return recipe;
+}
+
 }  // namespace mosavo

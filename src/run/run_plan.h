@@ -10,6 +10,8 @@
 #include "run/run_check.h"
 #include "text/caption.h"
 #include "text/sheet_heading.h"
+#include "tiles/tile_cache.h"
+#include "tiles/tile_preparation.h"
 
 namespace mosavo {
 
@@ -48,5 +50,9 @@ struct PlannedRun {
 
 /// Checks a run's settings and reads every value the run takes from them, once.
 PlannedRun plan_run(const RunSettings& settings);
+
+/// How the pictures of a run with this plan become tiles: the width the sheet gives them, their
+/// fit and formats, with decodes taken from and kept in `cache` (null for none).
+TileRecipe run_tile_recipe(const RunPlan& plan, TileCache* cache);
 
 }  // namespace mosavo

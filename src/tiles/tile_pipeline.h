@@ -11,15 +11,10 @@
 #include <vector>
 
 #include "core/run_settings.h"
-#include "run/run_plan.h"
 #include "text/caption.h"
 #include "tiles/tile_preparation.h"
 
 namespace mosavo {
-
-/// How the pictures of a run with this plan become tiles: the width the sheet gives them, their
-/// fit and formats, with decodes taken from and kept in `cache` (null for none).
-TileRecipe run_tile_recipe(const RunPlan& plan, TileCache* cache);
 
 /// How many tiles of `tile_bytes` each may be held at once, from the one the run has in hand to
 /// the last one claimed by a worker: two per worker, as long as they fit a fixed budget in bytes,
