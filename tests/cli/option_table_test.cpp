@@ -95,6 +95,45 @@ TEST(OptionTable, EveryFlagReachesItsFieldAndEveryKeyRoundTrips) {
     }
 }
 
+// The messages of the settings' check, which a value the completion or the dialog offers must
+// leave as they are.
+std::vector<std::string> problems_of(const RunSettings& run) {
+    std::vector<std::string> messages;
+    for (const SettingsProblem& problem : settings_problems(run))
+        messages.push_back(problem.message);
+    return messages;
+}
+
+TEST(OptionTable, ListsSayEveryWordAndSuggestionsAreTaken) {
+    for (const OptionRow& row : option_table()) {
+        SCOPED_TRACE(std::string(row.name));
+        const bool choice = std::holds_alternative<ChoiceField>(row.field);
+        // A choice on a dialog page says what each of its words does.
+        if (choice && row.page != DialogPage::none) {
+            EXPECT_EQ(row.labels.size(), option_words(row).size());
+        }
+        if (row.control == DialogControl::list) {
+            EXPECT_TRUE(std::holds_alternative<bool RunSettings::*>(row.field));
+            EXPECT_EQ(row.labels.size(), 2u) << "off, then on";
+        }
+        if (!choice && row.control != DialogControl::list) {
+            EXPECT_TRUE(row.labels.empty());
+        }
+        if (row.control == DialogControl::field_with_suggestions) {
+            EXPECT_FALSE(row.suggestions.empty());
+        }
+        // Every word offered is one the run takes.
+        const RunSettings defaults;
+        for (std::string_view word : row.suggestions) {
+            RunSettings run;
+            ASSERT_TRUE(read_option_text(row, word, run)) << word;
+            EXPECT_EQ(problems_of(run), problems_of(defaults)) << word;
+        }
+    }
+    EXPECT_EQ(option_row("paper")->suggestions.size(), 6u);
+    EXPECT_EQ(option_row("caption-color")->suggestions.size(), 8u);
+}
+
 TEST(OptionTable, HelpIsTheTableInItsSections) {
     // Every row's lines in their section, the rows in their order: the text as it always was,
     // with the quality's two lines.
