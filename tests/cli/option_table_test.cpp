@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 #include <sstream>
 
 #include "cli/cli.h"
+#include "cli/completion_script.h"
 #include "settings/settings_format.h"
 #include "settings/sheet_options.h"
 #include "sheets/run_check.h"
@@ -132,6 +134,54 @@ TEST(OptionTable, ListsSayEveryWordAndSuggestionsAreTaken) {
     }
     EXPECT_EQ(option_row("paper")->suggestions.size(), 6u);
     EXPECT_EQ(option_row("caption-color")->suggestions.size(), 8u);
+}
+
+TEST(OptionTable, TheCompletionOffersEveryWordOfTheTable) {
+    // One arm of the completion's case for each option with words, in the table's order, and
+    // for no other.
+    std::istringstream arms(completion_value_words());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(arms, line);) lines.push_back(line);
+    std::size_t next = 0;
+    for (const OptionRow& row : option_table()) {
+        std::span<const std::string_view> words = option_words(row);
+        if (words.empty()) words = row.suggestions;
+        if (words.empty()) continue;
+        SCOPED_TRACE(std::string(row.name));
+        std::string arm = "        ";
+        if (row.short_name != 0) arm += std::string("-") + row.short_name + " | ";
+        arm += "--" + std::string(row.name) + ") choices='";
+        std::string offered;
+        for (std::string_view word : words) {
+            // Nothing the shell would read as more than a word.
+            EXPECT_EQ(word.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-"),
+                      std::string_view::npos)
+                << word;
+            if (!offered.empty()) offered += ' ';
+            offered += word;
+        }
+        ASSERT_LT(next, lines.size());
+        EXPECT_EQ(lines[next++], arm + offered + "' ;;");
+    }
+    EXPECT_EQ(next, lines.size());
+    // What it always offered, option by option.
+    EXPECT_EQ(
+        completion_value_words(),
+        "        -c | --color) choices='red blue yellow green black white purple brown' ;;\n"
+        "        --order) choices='name natural date' ;;\n"
+        "        --formats) choices='jpeg all' ;;\n"
+        "        --fit) choices='stretch whole fill' ;;\n"
+        "        --caption-color) choices='red blue yellow green black white purple brown' ;;\n"
+        "        --caption-position) choices='bottom bottom-left top top-left' ;;\n"
+        "        --caption-fit) choices='cut shrink ellipsis' ;;\n"
+        "        --paper) choices='letter legal tabloid a5 a4 a3' ;;\n"
+        "        --format) choices='jpeg pdf both' ;;\n"
+        "        --index) choices='csv' ;;\n");
+
+    // The arms take the place of the template's marked line, and of nothing else.
+    EXPECT_EQ(completion_script("    case $prev in\n        @VALUE_WORDS@\n    esac\n"),
+              "    case $prev in\n" + completion_value_words() + "    esac\n");
+    EXPECT_EQ(completion_script("case $prev in\nesac\n"), std::nullopt);
 }
 
 TEST(OptionTable, HelpIsTheTableInItsSections) {
