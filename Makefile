@@ -6,6 +6,7 @@ SAN_BUILD  = build-sanitize
 FUZZ_SECONDS ?= 60
 FUZZ_SHORT_SECONDS ?= 20
 FUZZERS    = settings_fuzz text_template_fuzz units_fuzz tile_entry_fuzz
+FUZZ_TARGETS ?= $(FUZZERS)
 JOBS      ?= $(shell nproc)
 
 .PHONY: all deps configure build run test test-tsan test-sanitize check-format format package test-package bench fuzz clean
@@ -64,21 +65,21 @@ sanitize-build: deps $(SAN_BUILD)/build.ninja
 	  $(FUZZERS)
 
 # The engine, settings and command-line tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then each fuzzer for FUZZ_SHORT_SECONDS from its seeds. Any report
-# fails the target. Leaks that the libraries keep on purpose are listed in tests/lsan.supp.
+# UndefinedBehaviorSanitizer, then each fuzzer for FUZZ_SHORT_SECONDS from its seeds, with a fixed
+# random seed so that a failure here comes back on the next run. Any report fails the target. Leaks that the libraries keep on purpose are listed in tests/lsan.supp.
 test-sanitize: sanitize-build
 	ASAN_OPTIONS=$(ASAN_OPTIONS) LSAN_OPTIONS=$(LSAN_OPTIONS) UBSAN_OPTIONS=$(UBSAN_OPTIONS) \
 	  $(SAN_BUILD)/bin/mosavo_tests --gtest_brief=1
-	tests/fuzz/run-fuzzers $(SAN_BUILD) $(FUZZ_SHORT_SECONDS) $(FUZZERS)
+	FUZZ_SEED=1 tests/fuzz/run-fuzzers $(SAN_BUILD) $(FUZZ_SHORT_SECONDS) $(FUZZERS)
 
 ASAN_OPTIONS  = detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0
 LSAN_OPTIONS  = suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
 
-# Fuzzes the settings file reader for FUZZ_SECONDS, starting from files that the writer makes.
+# Fuzzes each of FUZZ_TARGETS (all fuzzers unless named) for FUZZ_SECONDS with a fresh random seed.
 # Inputs that crash or hang it land in $(SAN_BUILD)/fuzz/ as crash-*, timeout-* or oom-*.
 fuzz: sanitize-build
-	tests/fuzz/run-fuzzers $(SAN_BUILD) $(FUZZ_SECONDS) settings_fuzz
+	tests/fuzz/run-fuzzers $(SAN_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # Every C++ source as .clang-format lays it out: check-format fails on any difference, format
 # rewrites the files that differ.

@@ -15,12 +15,13 @@
 
 #include "cli/cli_reporter.h"
 #include "cli/run_ending.h"
-#include "sheets/make_mosavo.h"
-#include "sheets/option_table.h"
-#include "sheets/output_folder.h"
-#include "sheets/run_check.h"
-#include "sheets/run_settings.h"
-#include "sheets/whole_number.h"
+#include "core/run_settings.h"
+#include "core/whole_number.h"
+#include "pages/output_folder.h"
+#include "run/make_mosavo.h"
+#include "run/option_table.h"
+#include "run/run_check.h"
+#include "run/run_environment.h"
 
 namespace mosavo {
 
@@ -270,7 +271,7 @@ int cli_main(int argc, char** argv, CliStreams streams) {
         settings.border_color = defaults.border_color;
         reporter.write("No border color specified, using red.");
     }
-    RunEnvironment environment = RunEnvironment::headless();
+    RunEnvironment environment = headless_environment();
     environment.jobs = arguments.jobs;
     environment.stops_without_photographs = true;
     environment.subdirs_setting = "--subdirs";

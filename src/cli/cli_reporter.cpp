@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "sheets/time_prefix.h"
+#include "core/time_prefix.h"
 
 namespace mosavo {
 

@@ -4,7 +4,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "sheets/run_reporter.h"
+#include "core/run_reporter.h"
 
 namespace mosavo {
 

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "sheets/option_table.h"
+#include "run/option_table.h"
 
 namespace mosavo {
 

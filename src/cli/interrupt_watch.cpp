@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "sheets/staged_file.h"
+#include "pages/staged_file.h"
 
 namespace mosavo {
 

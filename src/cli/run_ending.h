@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "sheets/run_settings.h"
+#include "core/run_settings.h"
 
 namespace mosavo {
 

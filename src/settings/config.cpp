@@ -1,10 +1,10 @@
 #include "settings/config.h"
 
-#include "sheets/run_settings.h"
+#include "core/run_settings.h"
 
 #include <algorithm>
 
-#include "sheets/whole_number.h"
+#include "core/whole_number.h"
 
 namespace mosavo {
 

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <utility>
 
-#include "sheets/unique_fd.h"
+#include "core/unique_fd.h"
 
 namespace mosavo {
 

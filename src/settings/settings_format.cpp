@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "sheets/whole_number.h"
+#include "core/whole_number.h"
 
 namespace mosavo {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <variant>
 
-#include "sheets/number_text.h"
-#include "sheets/option_table.h"
-#include "sheets/overloaded.h"
+#include "core/number_text.h"
+#include "core/overloaded.h"
+#include "run/option_table.h"
 
 namespace mosavo {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/run_settings.h"
 #include "settings/config.h"
-#include "sheets/run_settings.h"
 
 namespace mosavo {
 

@@ -12,7 +12,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
-#include "sheets/desktop_open.h"
+#include "run/run_environment.h"
 #include "ui/accessible.h"
 #include "ui/natural_size.h"
 #include "ui/program_folder.h"

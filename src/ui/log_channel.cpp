@@ -5,7 +5,7 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
-#include "sheets/time_prefix.h"
+#include "core/time_prefix.h"
 #include "ui/wx_text.h"
 
 namespace mosavo {

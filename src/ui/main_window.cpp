@@ -1,5 +1,5 @@
 #include "ui/main_window.h"
-#include "sheets/desktop_open.h"
+#include "run/run_environment.h"
 
 #include <cstdio>
 #include <cstdlib>

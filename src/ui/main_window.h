@@ -7,8 +7,9 @@
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
+#include "core/run_settings.h"
+#include "run/run_environment.h"
 #include "settings/config.h"
-#include "sheets/run_settings.h"
 
 class wxButton;
 class wxCheckBox;
@@ -79,7 +80,7 @@ public:
     /// Ends the process with the given status once the settings are saved. Tests replace it.
     std::function<void(int status)> end_process;
     /// What runs take from their surroundings: real pauses, the fonts, the temporary folder.
-    RunEnvironment run_environment = RunEnvironment::desktop();
+    RunEnvironment run_environment = desktop_environment();
     /// Opens the output folder with the desktop's file manager after a run. Tests replace it.
     std::function<bool(const std::string& folder)> open_folder;
 

@@ -10,9 +10,9 @@
 
 #include "ui/main_window.h"
 
+#include "core/border_color.h"
+#include "pages/staged_file.h"
 #include "settings/sheet_options.h"
-#include "sheets/border_color.h"
-#include "sheets/staged_file.h"
 #include "ui/about_dialog.h"
 #include "ui/settings_exchange.h"
 #include "ui/sheet_options_dialog.h"

@@ -9,10 +9,10 @@
 #include <wx/button.h>
 #include <wx/msgdlg.h>
 
+#include "pages/output_folder.h"
+#include "run/run_check.h"
 #include "settings/config.h"
 #include "settings/run_snapshot.h"
-#include "sheets/output_folder.h"
-#include "sheets/run_check.h"
 #include "ui/log_channel.h"
 #include "ui/main_window.h"
 #include "ui/progress_window.h"

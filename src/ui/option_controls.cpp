@@ -11,7 +11,7 @@
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
-#include "sheets/number_text.h"
+#include "core/number_text.h"
 #include "ui/wx_text.h"
 
 namespace mosavo {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "sheets/option_table.h"
-#include "sheets/run_settings.h"
+#include "core/run_settings.h"
+#include "run/option_table.h"
 
 class wxEvent;
 class wxWindow;

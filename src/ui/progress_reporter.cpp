@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "sheets/picture_error.h"
+#include "core/picture_error.h"
 #include "ui/log_channel.h"
 #include "ui/progress_window.h"
 

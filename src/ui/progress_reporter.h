@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "sheets/run_reporter.h"
+#include "core/run_reporter.h"
 
 namespace mosavo {
 

@@ -19,9 +19,9 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
+#include "pages/page_layout.h"
+#include "run/make_mosavo.h"
 #include "settings/run_snapshot.h"
-#include "sheets/make_mosavo.h"
-#include "sheets/page_layout.h"
 #include "ui/accessible.h"
 #include "ui/log_channel.h"
 #include "ui/main_window.h"

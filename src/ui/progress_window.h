@@ -6,8 +6,8 @@
 
 #include <wx/minifram.h>
 
-#include "sheets/raster.h"
-#include "sheets/run_settings.h"
+#include "core/raster.h"
+#include "core/run_settings.h"
 
 class wxButton;
 class wxCheckBox;

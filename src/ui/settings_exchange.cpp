@@ -7,9 +7,9 @@
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
+#include "core/whole_number.h"
 #include "settings/run_snapshot.h"
 #include "settings/settings_store.h"
-#include "sheets/whole_number.h"
 #include "ui/main_window.h"
 #include "ui/program_folder.h"
 #include "ui/wx_text.h"

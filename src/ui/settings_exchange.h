@@ -3,7 +3,7 @@
 // The settings map and the windows' controls: which control shows which setting, and in which
 // kind each setting is stored at start-up, at Start and at close.
 
-#include "sheets/run_settings.h"
+#include "core/run_settings.h"
 
 class wxCheckBox;
 

@@ -19,8 +19,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "sheets/option_table.h"
-#include "sheets/run_check.h"
+#include "run/option_table.h"
+#include "run/run_check.h"
 #include "ui/accessible.h"
 #include "ui/option_controls.h"
 #include "ui/sheet_preview_panel.h"

@@ -8,9 +8,9 @@
 
 #include <wx/dialog.h>
 
-#include "sheets/caption.h"
-#include "sheets/option_table.h"
-#include "sheets/run_settings.h"
+#include "core/run_settings.h"
+#include "run/option_table.h"
+#include "text/caption.h"
 
 class wxButton;
 class wxCheckBox;

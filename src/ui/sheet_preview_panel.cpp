@@ -15,12 +15,12 @@
 #include <wx/image.h>
 #include <wx/settings.h>
 
-#include "sheets/border_color.h"
-#include "sheets/option_table.h"
-#include "sheets/page_geometry.h"
-#include "sheets/run_check.h"
-#include "sheets/sheet_heading.h"
-#include "sheets/sheet_lettering.h"
+#include "core/border_color.h"
+#include "pages/page_geometry.h"
+#include "run/option_table.h"
+#include "run/run_check.h"
+#include "text/sheet_heading.h"
+#include "text/sheet_lettering.h"
 #include "ui/wx_text.h"
 
 namespace mosavo {

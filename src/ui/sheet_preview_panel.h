@@ -11,10 +11,10 @@
 #include <wx/bitmap.h>
 #include <wx/window.h>
 
-#include "sheets/caption.h"
-#include "sheets/raster.h"
-#include "sheets/run_settings.h"
-#include "sheets/sheet_preview.h"
+#include "core/raster.h"
+#include "core/run_settings.h"
+#include "run/sheet_preview.h"
+#include "text/caption.h"
 
 class wxPaintEvent;
 

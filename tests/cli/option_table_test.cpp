@@ -1,6 +1,6 @@
 // Every option of the table, walked through the command line and the settings file, and the
 // one option added through its row alone: the JPEG quality of the pages.
-#include "sheets/option_table.h"
+#include "run/option_table.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 
 #include "cli/cli.h"
 #include "cli/completion_script.h"
+#include "run/run_check.h"
 #include "settings/settings_format.h"
 #include "settings/sheet_options.h"
-#include "sheets/run_check.h"
 #include "support/test_support.h"
 
 namespace mosavo {

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "sheets/tile_cache.h"
-#include "sheets/tile_cache_entry.h"
+#include "tiles/tile_cache.h"
+#include "tiles/tile_cache_entry.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "sheets/caption.h"
-#include "sheets/caption_template.h"
-#include "sheets/sheet_heading.h"
+#include "text/caption.h"
+#include "text/caption_template.h"
+#include "text/sheet_heading.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "sheets/tile_cache.h"
-#include "sheets/tile_cache_entry.h"
+#include "tiles/tile_cache.h"
+#include "tiles/tile_cache_entry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     mosavo::DecodeKey key;

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "sheets/paper.h"
-#include "sheets/run_check.h"
-#include "sheets/whole_number.h"
+#include "core/whole_number.h"
+#include "pages/paper.h"
+#include "run/run_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

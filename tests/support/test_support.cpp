@@ -12,8 +12,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "sheets/image_layer.h"
-#include "sheets/picture_error.h"
+#include "core/image_library.h"
+#include "core/picture_error.h"
+#include "run/run_environment.h"
+#include "tiles/tile_decode.h"
 
 namespace mosavo::testing {
 
@@ -237,7 +239,7 @@ std::vector<CropBox> pages_for(std::int64_t width, std::int64_t border, int pict
 }
 
 RunEnvironment quiet_environment() {
-    RunEnvironment environment = RunEnvironment::headless();
+    RunEnvironment environment = headless_environment();
     environment.clock = [] { return 1000.0; };
     environment.open_file = nullptr;
     // Each test that wants a cache names its own folder.

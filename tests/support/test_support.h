@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "sheets/option_table.h"
-#include "sheets/page_geometry.h"
-#include "sheets/raster.h"
-#include "sheets/run_reporter.h"
-#include "sheets/run_settings.h"
+#include "core/raster.h"
+#include "core/run_reporter.h"
+#include "core/run_settings.h"
+#include "pages/page_geometry.h"
+#include "run/option_table.h"
 
 namespace mosavo::testing {
 

@@ -9,7 +9,7 @@
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
-#include "sheets/time_prefix.h"
+#include "core/time_prefix.h"
 #include "ui/log_channel.h"
 #include "ui/wx_text.h"
 #include "ui_test_support.h"

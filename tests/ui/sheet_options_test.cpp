@@ -23,10 +23,10 @@
 
 #include "atk_support.h"
 #include "progress_window_fixture.h"
+#include "run/make_mosavo.h"
+#include "run/option_table.h"
 #include "settings/settings_store.h"
 #include "settings/sheet_options.h"
-#include "sheets/make_mosavo.h"
-#include "sheets/option_table.h"
 #include "ui/sheet_options_dialog.h"
 #include "ui/sheet_preview_panel.h"
 #include "ui/wx_text.h"

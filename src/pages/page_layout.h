@@ -1,0 +1,136 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/raster.h"
+#include "core/report_channel.h"
+#include "core/run_settings.h"
+#include "pages/page_geometry.h"
+#include "pages/paper.h"
+#include "pages/sheet_index.h"
+#include "pages/sheet_pdf.h"
+#include "photographs/picture_metadata.h"
+#include "text/caption.h"
+#include "text/sheet_heading.h"
+#include "text/sheet_lettering.h"
+
+namespace mosavo {
+
+/// The path of a run's PDF: "NAME.pdf" in the output folder.
+std::string sheet_pdf_path(const std::string& output_directory, const std::string& output_filename);
+
+/// What the page layout takes from its run.
+struct PageOptions {
+    std::int64_t picture_width = 250;
+    double cell_height = 0;
+    std::int64_t border = 5;
+    Rgb color;
+    std::string output_directory;
+    std::string output_filename;
+    bool write_document_maps = true;
+    /// Opens a written page with the desktop's default application; gives the failure's text.
+    std::function<std::string(const std::string& path)> open_file;
+
+    // Paper and print output; the defaults give today's pages.
+    /// The paper, the canvas and the bands of the header and footer.
+    SheetFrame frame;
+    SheetFormat sheet_format = SheetFormat::jpeg;
+    /// The JPEG quality of the pages, 1 to 100.
+    std::int64_t quality = 95;
+    /// Header and footer texts with their placeholders; empty for none.
+    std::string header;
+    std::string footer;
+    /// What every sheet's header and footer can say: folder, path and date of the run.
+    SheetFacts facts;
+    /// Fonts of the header and footer.
+    CaptionFonts fonts;
+    /// The PDF's title and author fields.
+    std::string pdf_title;
+    std::string pdf_author;
+};
+
+/// A page that could not be written. The run cannot go on: the next page would take its number
+/// and so its name, holding other photographs.
+class PageNotWritten : public std::runtime_error {
+public:
+    PageNotWritten(int page, int tiles, const std::string& text)
+        : std::runtime_error(text), page_(page), tiles_(tiles) {}
+    /// The number of the page that is missing.
+    int page() const { return page_; }
+    /// How many tiles it held; they are on no page.
+    int tiles() const { return tiles_; }
+
+private:
+    int page_;
+    int tiles_;
+};
+
+/// Lays the tiles of one run out in rows on page canvases and writes every page, cropped to what
+/// its tiles use, as a JPEG with its document map.
+class PageLayout {
+public:
+    /// Makes the first canvas and shows "Starting page 1".
+    PageLayout(PageOptions options, ReportChannel& reporter);
+
+    /// Pastes the tile at the next place, shows it, notes it in the document map, and wraps the
+    /// row and writes the page when they are full. Throws PageNotWritten when the page cannot be
+    /// written.
+    /// Gives where the tile went.
+    SheetPlace place_tile(const Raster& tile, const std::string& path,
+                          const PictureMetadata& metadata = {});
+
+    /// Names the folder of the sheet under construction, for a header's or footer's {folder}
+    /// (the input folder's name until set).
+    void set_sheet_folder(const std::string& name) { options_.facts.folder = name; }
+
+    /// Writes the page under construction, when it holds a tile, cropped as a last page is, and
+    /// starts the next one: the tiles placed after it begin a page of their own. Throws
+    /// PageNotWritten when the page cannot be written.
+    void start_new_sheet();
+
+    /// Writes the page under construction as the last one and gives its number. Throws
+    /// PageNotWritten when it cannot be written.
+    int write_last_page();
+    /// How many pages are on the disk under their names.
+    int pages_written() const { return pages_written_; }
+    /// The PDF's path, when the run writes one.
+    std::optional<std::string> pdf_path() const;
+
+private:
+    void hand_over(const Raster& tile);
+    void write_full_page();
+    void begin_next_page();
+    void write_page(CropBox box, bool last);
+    std::string page_path(int page, const char* extension) const;
+    void open_page(const std::string& path, bool tell_reason);
+    bool writes_jpegs() const { return options_.sheet_format != SheetFormat::pdf; }
+    bool writes_pdf() const { return options_.sheet_format != SheetFormat::jpeg; }
+    CropBox add_headings(CropBox tiles);
+    void add_to_pdf(const std::string& jpeg, CropBox sheet);
+
+    PageOptions options_;
+    ReportChannel& reporter_;
+    PageGeometry geometry_;
+    Raster canvas_;
+    std::string document_summary_ = "Row 1:";
+    int tiles_on_page_ = 0;
+    int pages_written_ = 0;
+    bool hand_over_failed_ = false;
+
+    // Paper and print output.
+    int column_ = 0;
+    std::vector<PlacedPicture> pictures_on_page_;
+    std::optional<CaptureTime> first_taken_;
+    std::optional<CaptureTime> last_taken_;
+    std::unique_ptr<Lettering> lettering_;
+    bool lettering_failed_ = false;
+    std::unique_ptr<SheetPdf> pdf_;
+};
+
+}  // namespace mosavo

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pages/paper.h"
+#include "pages/staged_file.h"
+
+namespace mosavo {
+
+/// One photograph as it lies on a finished sheet, in the sheet's pixels.
+struct PlacedPicture {
+    std::string path;
+    int row = 1;
+    int column = 1;
+    std::int64_t left = 0;
+    std::int64_t top = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+
+/// A finished sheet: its JPEG and what is on it.
+struct FinishedSheet {
+    int number = 1;
+    /// The sheet's JPEG file, as written beside the PDF (or as it would be).
+    const std::string* jpeg = nullptr;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::vector<PlacedPicture> pictures;
+};
+
+/// A run's sheets as one PDF, a page per sheet at the paper's true size, written as the sheets
+/// are finished so that none is held longer than it takes to add it. Each sheet's JPEG goes in
+/// as it is, centred on its page at the run's resolution. Bookmarks lead to every sheet and row,
+/// each photograph links to its file, and index pages at the end list every file by sheet and
+/// row, as text a reader can search, long names wrapped. The PDF appears under its name only on
+/// commit(); dropped before that, it leaves nothing.
+class SheetPdf {
+public:
+    /// `title` and `author` fill the document's fields. Throws PictureError ("write") when the
+    /// temporary file cannot be made.
+    SheetPdf(const std::string& path, SheetPaper paper, std::string title, std::string author);
+    ~SheetPdf();
+    SheetPdf(const SheetPdf&) = delete;
+    SheetPdf& operator=(const SheetPdf&) = delete;
+
+    /// Adds a page for the sheet. Throws PictureError ("write") when the PDF cannot be written.
+    void add_sheet(const FinishedSheet& sheet);
+    /// Adds the index pages (when `with_index`), finishes the PDF and gives it its name. Throws
+    /// PictureError ("write"). `between_pages` runs before each index page after the first:
+    /// whatever it throws ends the PDF unwritten.
+    void commit(bool with_index, const std::function<void()>& between_pages = {});
+
+    const std::string& path() const { return file_.final_path(); }
+
+private:
+    struct IndexLine {
+        int sheet;
+        int row;
+        std::string name;
+    };
+    void check();
+    void write_index(const std::function<void()>& between_pages);
+
+    StagedFile file_;
+    SheetPaper paper_;
+    std::string title_;
+    std::string write_error_;
+    struct Cairo;
+    std::unique_ptr<Cairo> cairo_;
+    std::vector<IndexLine> index_;
+    /// Pages added so far.
+    int pages_ = 0;
+};
+
+/// The name of the person running the program, for a document's author field: the full name of
+/// the account when it has one, else its login name.
+std::string account_name();
+
+}  // namespace mosavo

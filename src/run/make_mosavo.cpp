@@ -1,0 +1,361 @@
+#include "run/make_mosavo.h"
+
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "core/border_color.h"
+#include "core/picture_error.h"
+#include "core/report_channel.h"
+#include "core/shown_name.h"
+#include "pages/page_geometry.h"
+#include "pages/page_layout.h"
+#include "pages/paper.h"
+#include "pages/row_columns.h"
+#include "pages/sheet_index.h"
+#include "pages/sheet_pdf.h"
+#include "photographs/listing.h"
+#include "photographs/picture_order.h"
+#include "run/run_check.h"
+#include "run/run_messages.h"
+#include "text/sheet_heading.h"
+#include "tiles/tile_pipeline.h"
+
+namespace mosavo {
+
+namespace {
+
+// The desktop program's pauses, which give a person time to read the first lines of the log:
+// before the measured time, after the count of pictures, and after "Starting...". Headless runs
+// pass a pause that returns at once.
+constexpr double kPauseBeforeRun = 0.5;
+constexpr double kPauseAfterCount = 2;
+constexpr double kPauseAfterStarting = 1;
+
+// A run that cannot make a single page ends before it writes anything, visibly.
+void refuse_run(ReportChannel& channel, const std::string& line, const std::string& finish) {
+    channel.write_error(line);
+    channel.write_blank_line();
+    channel.write(finish);
+    channel.finish(finish);
+}
+
+// The colour of the pages, or nothing when the settings cannot make a page (the run is then
+// refused).
+std::optional<Rgb> check_settings(const RunSettings& settings, ReportChannel& channel) {
+    std::optional<Rgb> color = parse_border_color(settings.border_color);
+    if (!color) {
+        refuse_run(
+            channel,
+            "Invalid border color \"" + settings.border_color +
+                "\": use red, blue, yellow, green, black, white, purple, brown or three "
+                "numbers from 0 to 255 such as (255, 128, 0).",
+            "No pages created: the border color \"" + settings.border_color + "\" is invalid.   ");
+        return std::nullopt;
+    }
+    std::vector<SettingsProblem> problems = settings_problems(settings);
+    if (!problems.empty()) {
+        const std::string& problem = problems.front().message;
+        refuse_run(channel, problem, "No pages created. " + problem + "   ");
+        return std::nullopt;
+    }
+    return color;
+}
+
+// The pictures in placing order, or nothing when the input folder cannot be listed (the run is
+// then refused: an unreadable folder is not an empty one).
+std::optional<std::vector<std::string>> list_stage(const RunSettings& settings,
+                                                   ReportChannel& channel) {
+    channel.write(settings.subdirs ? "Building list of pictures including subdirectories..."
+                                   : "Building list of pictures...");
+    Listing listing = list_run_photographs(settings);
+    if (!listing.error.empty()) {
+        std::string what = shown_name(settings.input_directory) + ": " + listing.error;
+        refuse_run(channel, "Cannot list " + what,
+                   "No pages created: cannot list " + what + ".   ");
+        return std::nullopt;
+    }
+    for (const auto& [folder, error] : listing.unlisted_folders)
+        channel.write_error("Cannot list " + shown_name(folder) + ": " + error);
+    if (listing.left_out > 0)
+        channel.write("Left out " + std::to_string(listing.left_out) +
+                      " files named like this run's own pages and maps in the output folder.");
+    return std::move(listing.pictures);
+}
+
+// How many photographs the settings that are off would find in a folder where the run found
+// none. Only a hint: folders that cannot be listed count as empty.
+MissedPhotographs missed_photographs(const RunSettings& settings) {
+    auto count = [&](bool subdirs, PictureFormats formats) {
+        ListingRule rule;
+        rule.formats = formats;
+        rule.keep_pairs = settings.keep_pairs;
+        return static_cast<int>(list_pictures(settings.input_directory, subdirs,
+                                              {settings.output_directory, settings.output_filename},
+                                              rule)
+                                    .pictures.size());
+    };
+    const bool formats_off = settings.formats == PictureFormats::jpeg;
+    MissedPhotographs missed;
+    if (!settings.subdirs) missed.in_subfolders = count(true, settings.formats);
+    if (formats_off) missed.of_other_formats = count(settings.subdirs, PictureFormats::all);
+    if (!settings.subdirs && formats_off && missed.in_subfolders == 0 &&
+        missed.of_other_formats == 0)
+        missed.with_both = count(true, PictureFormats::all);
+    return missed;
+}
+
+// A folder without photographs: the hint, and the end of a run that stops there. Gives false
+// when the run goes on to write its empty page.
+bool stops_without_photographs(const RunSettings& settings, ReportChannel& channel,
+                               const RunEnvironment& environment) {
+    const std::string hint = missed_photographs_hint(
+        missed_photographs(settings), environment.subdirs_setting, environment.all_formats_setting);
+    if (!environment.stops_without_photographs) {
+        if (!hint.empty()) channel.write(hint);
+        return false;
+    }
+    const std::string folder = shown_name(settings.input_directory);
+    channel.write_error("No photographs found in " + folder + ".");
+    if (!hint.empty()) channel.write_error(hint);
+    const std::string finish = "No pages created: no photographs found in " + folder + ".   ";
+    channel.write_blank_line();
+    channel.write(finish);
+    channel.finish(finish);
+    return true;
+}
+
+// The input folder as the listing names it: absolute, without a trailing "/".
+std::string listed_top_folder(const std::string& input) {
+    std::error_code ignored;
+    std::string path = std::filesystem::absolute(input, ignored).lexically_normal().string();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// A listed folder's path from the input folder; "." for the input folder itself.
+std::string relative_folder(const std::string& folder, const std::string& top) {
+    return std::filesystem::path(folder).lexically_relative(top).string();
+}
+
+void report_failure(ReportChannel& channel, const std::string& path,
+                    const PictureFailure& failure) {
+    channel.write_error("Error processing pic " + shown_name(path) + " " + failure.text);
+    channel.write_error("Debug info: " + std::string(name_of(failure.kind)) + ", " + failure.text);
+}
+
+// Prepares every picture (ahead, on the pipeline's threads) and places it, strictly in list
+// order. A page that cannot be written ends it: PageNotWritten goes to the caller.
+void place_pictures(const RunSettings& settings, const std::vector<std::string>& pic_listing,
+                    PageLayout& layout, ReportChannel& channel, const RunEnvironment& environment,
+                    int& placed_up_to, SheetIndex* index) {
+    const int total_pictures = static_cast<int>(pic_listing.size());
+    std::optional<TileCache> cache;
+    if (settings.use_tile_cache && !environment.cache_folder.empty())
+        cache.emplace(environment.cache_folder, settings.tile_cache_limit);
+    if (cache && !cache->refusal().empty()) {
+        channel.write_error(cache->refusal());
+        cache.reset();
+    }
+    const TileRecipe recipe = run_tile_recipe(settings, cache ? &*cache : nullptr);
+    std::optional<CaptionFonts> caption_fonts;
+    if (settings.overlay) caption_fonts = environment.caption_fonts;
+    TilePipeline pipeline(pic_listing, recipe, caption_fonts, environment.jobs,
+                          caption_options(settings));
+
+    int skipped_files = 0;
+    // With a page per folder: the folder of the pictures placed last, and its path from the
+    // input folder (for a page header naming its folder).
+    std::optional<std::string> current_folder;
+    std::string current_folder_shown;
+    const std::string top = listed_top_folder(settings.input_directory);
+    for (int n = 1; n <= total_pictures; ++n) {
+        const std::string& path = pic_listing[n - 1];
+        if (settings.per_folder && folder_of(path) != current_folder) {
+            current_folder = folder_of(path);
+            current_folder_shown = shown_name(relative_folder(*current_folder, top));
+            layout.start_new_sheet();
+            // A header's {folder} names the sheet's own folder; the input folder by its name.
+            layout.set_sheet_folder(current_folder_shown == "." ? shown_name(file_name_of(top))
+                                                                : current_folder_shown);
+            channel.write("Folder " + current_folder_shown);
+        }
+        std::string name = shown_name(file_name_of(path));
+        channel.write("Processing " + name + " (" + std::to_string(n) + " of " +
+                      std::to_string(total_pictures) + ")");
+        placed_up_to = n;
+        PreparedTile prepared = pipeline.take_next();
+        if (auto* failure = std::get_if<PictureFailure>(&prepared)) {
+            report_failure(channel, path, *failure);
+            if (index) index->add(path, {}, PictureOutcome::failed, failure->text, nullptr);
+        } else if (auto* skipped = std::get_if<SkippedForShape>(&prepared)) {
+            ++skipped_files;
+            std::string ratio = format_ratio(skipped->proportions);
+            channel.write("Skipping " + name + " since it's aspect ratio is " + ratio +
+                          ":1 (skipped file # " + std::to_string(skipped_files) + ")");
+            if (index)
+                index->add(path, {}, PictureOutcome::skipped, "aspect ratio is " + ratio + ":1",
+                           &skipped->metadata);
+        } else {
+            const TileReady& ready = std::get<TileReady>(prepared);
+            try {
+                SheetPlace place = layout.place_tile(ready.tile, path, ready.metadata);
+                if (index) index->add(path, place, PictureOutcome::placed, "", &ready.metadata);
+            } catch (const PageNotWritten&) {
+                throw;
+            } catch (const std::exception&) {
+                PictureFailure failure = current_failure();
+                report_failure(channel, path, failure);
+                if (index)
+                    index->add(path, {}, PictureOutcome::failed, failure.text, &ready.metadata);
+            }
+        }
+        channel.progress(n, total_pictures);
+    }
+}
+
+// Paper, header and footer, PDF: what the page layout takes from the print settings.
+void set_print_options(const RunSettings& settings, const RunEnvironment& environment,
+                       PageOptions& options) {
+    options.frame = sheet_frame(settings);
+    options.sheet_format = settings.sheet_format;
+    options.quality = settings.quality;
+    options.header = settings.header;
+    options.footer = settings.footer;
+    std::error_code error;
+    std::filesystem::path input = std::filesystem::absolute(settings.input_directory, error);
+    input = input.lexically_normal();
+    if (!input.has_filename() && input.has_parent_path()) input = input.parent_path();
+    options.facts.path = shown_name(input.string());
+    options.facts.folder = shown_name(input.filename().string());
+    std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    options.facts.date = short_date(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday);
+    options.fonts = environment.caption_fonts;
+    options.pdf_title = settings.output_filename + ": contact sheets of " + options.facts.folder;
+    options.pdf_author = account_name();
+}
+
+bool run(const RunSettings& settings, ReportChannel& channel, const RunEnvironment& environment) {
+    std::optional<Rgb> color = check_settings(settings, channel);
+    if (!color) return false;
+
+    environment.pause(kPauseBeforeRun);
+    double start_time = environment.clock();
+    if (settings.columns > 0)
+        channel.write(
+            "Picture width " +
+            std::to_string(run_picture_width(settings, sheet_frame(settings).tile_area().width)) +
+            " pixels puts " + std::to_string(settings.columns) + " photographs in each row.");
+
+    std::optional<std::vector<std::string>> pic_listing = list_stage(settings, channel);
+    if (!pic_listing) return false;
+    if (pic_listing->empty() && stops_without_photographs(settings, channel, environment))
+        return false;
+    int total_pictures = static_cast<int>(pic_listing->size());
+    channel.write("There are " + std::to_string(total_pictures) +
+                  " pics to be mosavoed. Or is it mosavat?");
+
+    environment.pause(kPauseAfterCount);
+    channel.write_blank_line();
+    channel.write("Starting...");
+    environment.pause(kPauseAfterStarting);
+
+    // Which photographs, in what order: the order of names comes with the listing.
+    std::uint64_t seed = 0;
+    if (settings.randomize) {
+        if (settings.shuffle_seed) {
+            seed = *settings.shuffle_seed;
+        } else {
+            seed = environment.draw_seed();
+            channel.write("Shuffled with seed " + std::to_string(seed));
+        }
+    }
+    arrange_pictures(*pic_listing, settings, environment, seed);
+
+    PageOptions page_options;
+    page_options.picture_width =
+        run_picture_width(settings, sheet_frame(settings).tile_area().width);
+    page_options.cell_height = cell_height(page_options.picture_width);
+    page_options.border = settings.border_thickness;
+    page_options.color = *color;
+    page_options.output_directory = settings.output_directory;
+    page_options.output_filename = settings.output_filename;
+    page_options.write_document_maps = settings.write_document_maps;
+    page_options.open_file = environment.open_file;
+    set_print_options(settings, environment, page_options);
+    PageLayout layout(page_options, channel);
+
+    std::optional<SheetIndex> index;
+    if (settings.write_csv_index) {
+        try {
+            index.emplace(settings.output_directory + "/" + settings.output_filename + ".csv");
+        } catch (const PictureError& error) {
+            refuse_run(channel, std::string("Error: ") + error.what(),
+                       std::string("No pages created: ") + error.what() + ".   ");
+            return false;
+        }
+    }
+
+    int placed_up_to = 0;
+    try {
+        place_pictures(settings, *pic_listing, layout, channel, environment, placed_up_to,
+                       index ? &*index : nullptr);
+        int pages = layout.write_last_page();
+        bool complete = true;
+        if (index) {
+            try {
+                index->commit();
+            } catch (const PictureError& error) {
+                channel.write_error(std::string("Error: ") + error.what());
+                complete = false;
+            }
+        }
+        std::string message =
+            finish_message(pages, total_pictures, environment.clock() - start_time);
+        channel.write_blank_line();
+        channel.write(message);
+        channel.finish(message);
+        return complete;
+    } catch (const PageNotWritten& lost) {
+        channel.write_error(std::string("Error: ") + lost.what());
+        channel.write_error(
+            page_lost_line(lost.page(), lost.tiles(), total_pictures - placed_up_to));
+        if (std::optional<std::string> pdf = layout.pdf_path())
+            channel.write_error("No PDF written: " + shown_name(*pdf) +
+                                " would have missed that page.");
+        if (index)
+            channel.write_error("No CSV index written: " + shown_name(index->path()) +
+                                " would have listed that page's photographs as placed.");
+        std::string message = stopped_message(layout.pages_written(), total_pictures, lost.page());
+        channel.write_blank_line();
+        channel.write(message);
+        channel.finish(message);
+        return false;
+    }
+}
+
+}  // namespace
+
+bool make_mosavo(const RunSettings& settings, RunReporter& reporter,
+                 const RunEnvironment& environment) {
+    ReportChannel channel(reporter);
+    try {
+        return run(settings, channel, environment);
+    } catch (const RunCancelled&) {
+        // Nobody watches any more: end without another word.
+    } catch (const std::exception& error) {
+        // Nothing should get here; if something does, the user still hears of it and the run
+        // still ends.
+        try {
+            refuse_run(channel, std::string("Error: ") + error.what(),
+                       std::string("The run stopped early: ") + error.what() + "   ");
+        } catch (...) {
+        }
+    }
+    return false;
+}
+
+}  // namespace mosavo

@@ -1,0 +1,335 @@
+#include "run/run_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "core/border_color.h"
+#include "pages/page_geometry.h"
+#include "pages/paper.h"
+#include "pages/row_columns.h"
+#include "text/sheet_heading.h"
+
+namespace mosavo {
+
+namespace {
+
+// A tile needs at least one pixel line (the cell height of width 1 rounds down to 0); past this
+// width one tile alone would take hundreds of MB.
+constexpr std::int64_t kNarrowestPicture = 2;
+constexpr std::int64_t kWidestPicture = 10000;
+// A caption of no size of its own is drawn a tenth of the picture width high: narrower, its
+// font would have no pixel.
+constexpr std::int64_t kNarrowestCaptioned = 10;
+
+// Caption sizes in points: from barely legible on paper to a quarter of the page's height.
+constexpr double kSmallestCaptionSize = 2;
+constexpr double kLargestCaptionSize = 150;
+
+// The page name is put together with the output folder: it must stay a name inside it.
+bool is_plain_file_name(const std::string& name) {
+    return name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+std::string known_placeholders() {
+    std::string text;
+    const std::vector<std::string>& fields = caption_fields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) text += i + 1 == fields.size() ? " or " : ", ";
+        text += "{" + fields[i] + "}";
+    }
+    return text;
+}
+
+std::string shortest_number(double value) {
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+// A JPEG holds no more than this many pixels a side. A PDF page takes the sheet's JPEG as it is,
+// and paper of at most 5 m a side stays within the 200 inches that PDF readers take.
+constexpr std::int64_t kLargestCanvasSide = 65500;
+// A run holds its canvas at 3 bytes a pixel beside the tiles it prepares ahead (up to 192 MB)
+// and the photographs its workers decode; the page's JPEG, and in a PDF a copy of it, come on
+// top. These many pixels keep a run on two workers within 1 GB with room to spare, even for a
+// sheet of fine noise; Letter at 1200 dpi is 134.6 million.
+constexpr std::int64_t kLargestCanvasPixels = 150'000'000;
+
+// A length in the unit its text used (mm unless it says in), rounded down so that it still fits.
+std::string length_text(double inches, const std::string& like) {
+    const bool in = like.ends_with("in");
+    const double scale = in ? 100 : 10 * 25.4;
+    const double value = std::floor(inches * scale) / (in ? 100 : 10);
+    return shortest_number(value) + (in ? "in" : "mm");
+}
+
+// A margin of so many pixels that the paper has none left, told with the widest that leaves
+// some. The margin is compared in inches: one too large for a whole number of pixels would
+// wrap round into a canvas.
+std::optional<std::string> margin_problem(const RunSettings& settings, const SheetPaper& paper) {
+    const std::int64_t shorter =
+        std::min(paper.pixels(paper.paper.width), paper.pixels(paper.paper.height));
+    const std::int64_t widest = (shorter - 1) / 2;
+    if (paper.margin * static_cast<double>(paper.dpi) < static_cast<double>(widest) + 0.5)
+        return std::nullopt;
+    std::string message =
+        "Invalid margin \"" + settings.margin + "\": it leaves nothing of the paper to print on";
+    if (shorter >= 1)
+        message += "; use at most " +
+                   length_text(static_cast<double>(widest) / static_cast<double>(paper.dpi),
+                               settings.margin);
+    return message + "...";
+}
+
+bool canvas_fits(const SheetFrame& frame) {
+    const CanvasSize canvas = frame.canvas;
+    return canvas.width > 0 && frame.tile_area().height > 0 &&
+           frame.paper.pixels(frame.paper.paper.width) <= kLargestCanvasSide &&
+           frame.paper.pixels(frame.paper.paper.height) <= kLargestCanvasSide &&
+           canvas.width * canvas.height <= kLargestCanvasPixels;
+}
+
+// The highest resolution below the settings' own at which the sheet fits, if any does.
+std::optional<std::int64_t> highest_fitting_dpi(RunSettings settings) {
+    for (std::int64_t dpi = settings.dpi - 1; dpi >= kLowestDpi; --dpi) {
+        settings.dpi = dpi;
+        if (canvas_fits(sheet_frame(settings))) return dpi;
+    }
+    return std::nullopt;
+}
+
+// A paper of the same proportions small enough to fit at the lowest resolution, in the unit of
+// its text; its margin only makes the canvas smaller.
+std::string smaller_paper(const RunSettings& settings) {
+    const PaperSize paper = parse_paper(settings.paper).value_or(PaperSize{});
+    const double in_pixels = paper.width * paper.height * kLowestDpi * kLowestDpi;
+    const std::int64_t largest = kLargestCanvasPixels;
+    double scale = std::sqrt(static_cast<double>(largest) / in_pixels);
+    for (;; scale *= 0.999) {
+        std::string width = length_text(paper.width * scale, settings.paper);
+        const std::string text = width.substr(0, width.size() - 2) + "x" +
+                                 length_text(paper.height * scale, settings.paper);
+        const SheetPaper smaller = sheet_paper(text, true, kLowestDpi, "0");
+        if (smaller.pixels(smaller.paper.width) * smaller.pixels(smaller.paper.height) <= largest)
+            return text;
+    }
+}
+
+// A canvas larger than the run can hold or write, told with the highest resolution at which it
+// fits, or with a smaller paper when none does.
+std::optional<SettingsProblem> size_problem(const RunSettings& settings, const SheetFrame& frame) {
+    const CanvasSize canvas = frame.canvas;
+    const std::string dpi = std::to_string(settings.dpi);
+    std::string reason;
+    if (canvas.width * canvas.height > kLargestCanvasPixels)
+        reason = "the sheet at " + dpi + " dpi is more than " +
+                 std::to_string(kLargestCanvasPixels / 1'000'000) + " million pixels";
+    else
+        return std::nullopt;
+    if (std::optional<std::int64_t> lower = highest_fitting_dpi(settings))
+        return SettingsProblem{Setting::dpi, "Invalid value for dpi: " + reason + "; use at most " +
+                                                 std::to_string(*lower) + "..."};
+    return SettingsProblem{Setting::paper, "Invalid paper \"" + settings.paper + "\": " + reason +
+                                               ", and more at any lower dpi; use at most " +
+                                               smaller_paper(settings) + "..."};
+}
+
+// The paper, its resolution and margin, and the header and footer. Gives the area the tiles are
+// laid out on, or nothing when there is none to check them against.
+std::optional<CanvasSize> check_paper(const RunSettings& settings,
+                                      std::vector<SettingsProblem>& problems) {
+    const std::size_t before = problems.size();
+    if (!parse_paper(settings.paper))
+        problems.push_back({Setting::paper, "Invalid paper \"" + settings.paper +
+                                                "\": use letter, legal, tabloid, a5, a4, a3 or a "
+                                                "size such as 210x297mm or 8.5x11in..."});
+    if (settings.dpi < kLowestDpi || settings.dpi > kHighestDpi)
+        problems.push_back({Setting::dpi, "Invalid value for dpi: use " +
+                                              std::to_string(kLowestDpi) + " to " +
+                                              std::to_string(kHighestDpi) + "..."});
+    if (!parse_length(settings.margin))
+        problems.push_back({Setting::margin, "Invalid margin \"" + settings.margin +
+                                                 "\": use 0 or a length in mm or in, such as "
+                                                 "10mm or 0.5in..."});
+    if (settings.quality < kLowestQuality || settings.quality > kHighestQuality)
+        problems.push_back({Setting::quality, kInvalidQuality});
+    for (auto [text, setting, name] : {std::tuple{&settings.header, Setting::header, "header"},
+                                       std::tuple{&settings.footer, Setting::footer, "footer"}}) {
+        if (std::optional<std::string> problem = heading_problem(*text))
+            problems.push_back(
+                {setting, *problem + " in the " + name +
+                              ": use {folder}, {path}, {page}, {date}, {first}, {last}, {count}, "
+                              "and {{ or }} for a brace..."});
+    }
+    if (problems.size() != before) return std::nullopt;
+
+    const SheetPaper paper =
+        sheet_paper(settings.paper, settings.portrait, settings.dpi, settings.margin);
+    if (paper.pixels(paper.paper.width) > kLargestCanvasSide ||
+        paper.pixels(paper.paper.height) > kLargestCanvasSide) {
+        problems.push_back({Setting::dpi, "Invalid value for dpi: the paper at " +
+                                              std::to_string(settings.dpi) + " dpi is more than " +
+                                              std::to_string(kLargestCanvasSide) +
+                                              " pixels a side; use a lower dpi..."});
+        return std::nullopt;
+    }
+    if (std::optional<std::string> problem = margin_problem(settings, paper)) {
+        problems.push_back({Setting::margin, *problem});
+        return std::nullopt;
+    }
+    const SheetFrame frame = sheet_frame(settings);
+    if (frame.canvas.width <= 0 || frame.canvas.height <= 0) {
+        problems.push_back({Setting::margin, "Invalid margin \"" + settings.margin +
+                                                 "\": it leaves nothing of the paper to print "
+                                                 "on..."});
+        return std::nullopt;
+    }
+    if (frame.tile_area().height <= 0) {
+        problems.push_back({settings.header.empty() ? Setting::footer : Setting::header,
+                            "The header and footer leave no room for the pictures on the "
+                            "paper..."});
+        return std::nullopt;
+    }
+    if (std::optional<SettingsProblem> problem = size_problem(settings, frame)) {
+        problems.push_back(*problem);
+        return std::nullopt;
+    }
+    return frame.tile_area();
+}
+
+}  // namespace
+
+std::vector<SettingsProblem> settings_problems(const RunSettings& settings) {
+    std::vector<SettingsProblem> problems;
+    if (!settings.output_filename.empty() && !is_plain_file_name(settings.output_filename))
+        problems.push_back(
+            {Setting::output_filename,
+             "Invalid output filename: use a name without \"/\" that is not \".\" or \"..\"..."});
+
+    std::vector<SettingsProblem> paper_problems;
+    const std::optional<CanvasSize> area = check_paper(settings, paper_problems);
+
+    const std::int64_t width =
+        area ? run_picture_width(settings, area->width) : settings.picture_width;
+    // The first tile sits at twice the border from the page's top-left corner. Past the page's
+    // shorter side it lands wholly outside; a negative border can push it out past the top-left
+    // corner. A tile larger than the page is fine: it is cut at the page's edge.
+    const std::int64_t border = settings.border_thickness;
+    const std::int64_t largest = area ? (std::min(area->width, area->height) - 1) / 2 : 0;
+    if (!area) {
+        // Without a canvas there is nothing to check the border against.
+    } else if (border > largest) {
+        problems.push_back({Setting::border_thickness,
+                            "Invalid value for border size: use at most " +
+                                std::to_string(largest) + ", or no picture lands on the page..."});
+    } else if (width >= kNarrowestPicture && width <= kWidestPicture) {
+        const auto tile_height = static_cast<std::int64_t>(std::floor(cell_height(width)));
+        const std::int64_t smallest = -((tile_height - 1) / 2);
+        if (border < smallest)
+            problems.push_back({Setting::border_thickness,
+                                "Invalid value for border size: use at least " +
+                                    std::to_string(smallest) + " with a picture width of " +
+                                    std::to_string(width) +
+                                    ", or no picture lands on the page..."});
+    }
+
+    if (width < kNarrowestPicture)
+        problems.push_back(
+            {Setting::picture_width, "Invalid value for picture width: use at least " +
+                                         std::to_string(kNarrowestPicture) + "..."});
+    else if (width > kWidestPicture)
+        problems.push_back(
+            {Setting::picture_width, "Invalid value for picture width: use at most " +
+                                         std::to_string(kWidestPicture) + "..."});
+    else if (settings.overlay && settings.caption_size == 0 && width < kNarrowestCaptioned)
+        problems.push_back({Setting::picture_width,
+                            "Invalid value for picture width: use at least " +
+                                std::to_string(kNarrowestCaptioned) + " for a caption..."});
+
+    if (!settings.border_color.empty() && !parse_border_color(settings.border_color))
+        problems.push_back({Setting::border_color, "Invalid border color..."});
+
+    std::string template_problem;
+    parse_caption_template(settings.caption_template, template_problem);
+    if (!template_problem.empty())
+        problems.push_back(
+            {Setting::caption_template,
+             "Invalid caption: " + template_problem + "; use " + known_placeholders() + "..."});
+    if (!settings.caption_color.empty() && !parse_border_color(settings.caption_color))
+        problems.push_back({Setting::caption_color, "Invalid caption color..."});
+    if (settings.caption_size != 0 && !(settings.caption_size >= kSmallestCaptionSize &&
+                                        settings.caption_size <= kLargestCaptionSize))
+        problems.push_back({Setting::caption_size,
+                            "Invalid caption size: use " + shortest_number(kSmallestCaptionSize) +
+                                " to " + shortest_number(kLargestCaptionSize) + " points..."});
+    problems.insert(problems.end(), paper_problems.begin(), paper_problems.end());
+
+    // Which photographs, in what order, and how each fills its tile.
+    if (area && settings.columns > 0 && !width_for_columns(settings.columns, border, area->width))
+        problems.push_back({Setting::columns, "Invalid number of columns: no picture width puts " +
+                                                  std::to_string(settings.columns) +
+                                                  " photographs in each row of a page " +
+                                                  std::to_string(area->width) +
+                                                  " pixels wide with a border of " +
+                                                  std::to_string(border) + " pixels..."});
+    if (settings.shuffle_seed && !settings.randomize)
+        problems.push_back(
+            {Setting::shuffle_seed, "Invalid setting: a seed needs the random order..."});
+    if (settings.use_tile_cache && settings.tile_cache_limit < kSmallestTileCache)
+        problems.push_back({Setting::tile_cache_limit, "Invalid cache size: use at least " +
+                                                           byte_size_text(kSmallestTileCache) +
+                                                           ", or turn the cache off..."});
+    return problems;
+}
+
+std::optional<std::uint64_t> parse_byte_size(std::string_view text) {
+    std::uint64_t number = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        std::uint64_t digit = static_cast<std::uint64_t>(text[i] - '0');
+        if (number > (UINT64_MAX - digit) / 10) return std::nullopt;
+        number = number * 10 + digit;
+    }
+    if (i == 0) return std::nullopt;
+    int shift = 0;
+    if (i + 1 == text.size()) {
+        // K, M, G, T: 1024 to the first to fourth power.
+        std::size_t unit = std::string_view("KMGT").find(static_cast<char>(text[i] & ~0x20));
+        if (unit == std::string_view::npos) return std::nullopt;
+        shift = 10 * static_cast<int>(unit + 1);
+    } else if (i != text.size()) {
+        return std::nullopt;
+    }
+    if (number > (UINT64_MAX >> shift)) return std::nullopt;
+    return number << shift;
+}
+
+std::string byte_size_text(std::uint64_t bytes) {
+    const char* units = "TGMK";
+    for (int shift = 40; shift >= 10; shift -= 10, ++units) {
+        std::uint64_t unit = std::uint64_t(1) << shift;
+        if (bytes != 0 && bytes % unit == 0) return std::to_string(bytes / unit) + *units;
+    }
+    return std::to_string(bytes);
+}
+
+CaptionOptions caption_options(const RunSettings& settings) {
+    CaptionOptions options;
+    std::string ignored;
+    options.text = parse_caption_template(settings.caption_template, ignored);
+    if (std::optional<Rgb> color = parse_border_color(settings.caption_color))
+        options.color = *color;
+    options.points = settings.caption_size;
+    options.dpi = settings.dpi;
+    options.position = settings.caption_position;
+    options.band = settings.caption_band;
+    options.fit = settings.caption_fit;
+    options.input_folder = settings.input_directory;
+    return options;
+}
+
+}  // namespace mosavo

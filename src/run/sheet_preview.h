@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/raster.h"
+#include "core/run_settings.h"
+#include "tiles/tile_cache.h"
+
+namespace mosavo {
+
+/// A rectangle on the paper, in pixels at the run's resolution.
+struct PlanBox {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+};
+
+/// The first sheet of a run as numbers, for drawing a small picture of it: the paper, where
+/// the sheet lies on it when printed (centred, inside the margins), the header and footer bands
+/// and the place of every tile of a full first sheet, in placing order.
+struct SheetPlan {
+    double paper_width = 0;
+    double paper_height = 0;
+    PlanBox sheet;
+    /// Empty (no height) when the run has no header or footer.
+    PlanBox header;
+    PlanBox footer;
+    /// The tiles' places: picture width × cell height each.
+    std::vector<PlanBox> tiles;
+    std::int64_t picture_width = 0;
+};
+
+/// The plan of the first sheet of a run with these settings, made with the layout's own
+/// arithmetic, holding at most `most_tiles` tiles. The settings must pass settings_problems().
+SheetPlan plan_first_sheet(const RunSettings& settings, std::size_t most_tiles);
+
+/// The photographs a run with these settings would place first, at most `count`, in its order:
+/// listed, filtered and arranged as the run does (a random order only with a seed; the first
+/// folder's alone when each folder starts a sheet). Empty when the folder cannot be listed.
+std::vector<std::string> first_pictures(const RunSettings& settings, std::size_t count);
+
+/// Makes the tiles of `paths` as the run would (turned, resized, fitted and captioned), shrinks
+/// each to `shown_width` × `shown_height` and hands it to `deliver` with its place among the
+/// tiles made, skipping pictures that the run would leave out or that fail. Stops when
+/// `deliver` gives false. Runs on the calling thread with `jobs` helpers. Decoded photographs
+/// come from `cache` when it holds them, and go into it when not; null for no cache.
+void make_preview_tiles(const std::vector<std::string>& paths, const RunSettings& settings,
+                        const CaptionFonts& fonts, int shown_width, int shown_height, int jobs,
+                        const std::function<bool(std::size_t place, const Raster& tile)>& deliver,
+                        TileCache* cache = nullptr);
+
+/// The tile shrunk to the size by averaging the pixels that fall into each new pixel; the
+/// bands stay as they are.
+Raster shrink_raster(const Raster& raster, int width, int height);
+
+}  // namespace mosavo

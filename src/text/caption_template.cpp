@@ -1,0 +1,127 @@
+#include "text/caption_template.h"
+
+#include <algorithm>
+
+namespace mosavo {
+
+namespace {
+
+// Adds literal text to the line, joined with any literal text just before it.
+void add_text(TextTemplate::Line& line, std::string_view text) {
+    if (text.empty()) return;
+    if (!line.empty() && !line.back().is_field) {
+        line.back().text += text;
+    } else {
+        line.push_back({false, std::string(text)});
+    }
+}
+
+std::string expand_line(const TextTemplate::Line& line,
+                        const std::function<std::string(const std::string&)>& value_of) {
+    std::vector<std::string> values(line.size());
+    std::size_t first_field = line.size(), last_field = line.size();
+    bool any_filled = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (!line[i].is_field) continue;
+        values[i] = value_of(line[i].text);
+        if (first_field == line.size()) first_field = i;
+        last_field = i;
+        any_filled = any_filled || !values[i].empty();
+    }
+    if (first_field == line.size()) {
+        std::string text;
+        for (const TextTemplate::Piece& piece : line) text += piece.text;
+        return text;
+    }
+    if (!any_filled) return {};
+
+    // A literal piece belongs to the field after it, except for the text after the last field,
+    // which belongs to that field.
+    std::string text;
+    bool filled_before = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i].is_field) {
+            if (!values[i].empty()) {
+                text += values[i];
+                filled_before = true;
+            }
+            continue;
+        }
+        if (i > last_field) {
+            if (!values[last_field].empty()) text += line[i].text;
+            continue;
+        }
+        // Literal pieces alternate with fields, so the piece after this one is the field it
+        // leads to; between fields it also needs a filled field before it.
+        const bool leads_to_filled = !values[i + 1].empty();
+        if (leads_to_filled && (filled_before || i < first_field)) text += line[i].text;
+    }
+    return text;
+}
+
+}  // namespace
+
+TextTemplate TextTemplate::parse(std::string_view text,
+                                 const std::vector<std::string>& known_fields,
+                                 std::string& problem) {
+    problem.clear();
+    TextTemplate parsed;
+    parsed.lines_.emplace_back();
+    std::vector<std::string> unknown;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        Line& line = parsed.lines_.back();
+        const char c = text[i];
+        if (c == '\n' || (c == '\\' && i + 1 < text.size() && text[i + 1] == 'n')) {
+            parsed.lines_.emplace_back();
+            i += c == '\n' ? 1 : 2;
+        } else if ((c == '{' || c == '}') && i + 1 < text.size() && text[i + 1] == c) {
+            add_text(line, text.substr(i, 1));
+            i += 2;
+        } else if (c == '}') {
+            problem = "a lone \"}\" (write \"}}\" for a brace)";
+            return {};
+        } else if (c == '{') {
+            const std::size_t end = text.find_first_of("{}", i + 1);
+            if (end == std::string_view::npos || text[end] != '}') {
+                problem = "a \"{\" without its \"}\" (write \"{{\" for a brace)";
+                return {};
+            }
+            std::string name(text.substr(i + 1, end - i - 1));
+            if (std::find(known_fields.begin(), known_fields.end(), name) == known_fields.end()) {
+                if (std::find(unknown.begin(), unknown.end(), name) == unknown.end())
+                    unknown.push_back(name);
+            }
+            line.push_back({true, std::move(name)});
+            i = end + 1;
+        } else {
+            const std::size_t end = text.find_first_of("{}\n\\", i + 1);
+            add_text(line, text.substr(i, end == std::string_view::npos ? end : end - i));
+            i = end == std::string_view::npos ? text.size() : end;
+        }
+    }
+    if (!unknown.empty()) {
+        problem = unknown.size() == 1 ? "unknown placeholder " : "unknown placeholders ";
+        for (std::size_t n = 0; n < unknown.size(); ++n) {
+            if (n > 0) problem += n + 1 == unknown.size() ? " and " : ", ";
+            problem += "{" + unknown[n] + "}";
+        }
+        return {};
+    }
+    return parsed;
+}
+
+std::vector<std::string> TextTemplate::expand(
+    const std::function<std::string(const std::string& field)>& value_of) const {
+    std::vector<std::string> expanded;
+    for (const Line& line : lines_) {
+        const bool has_field =
+            std::any_of(line.begin(), line.end(), [](const Piece& p) { return p.is_field; });
+        std::string text = expand_line(line, value_of);
+        if (has_field && text.empty()) continue;
+        expanded.push_back(std::move(text));
+    }
+    return expanded;
+}
+
+}  // namespace mosavo

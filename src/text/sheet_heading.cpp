@@ -1,0 +1,98 @@
+#include "text/sheet_heading.h"
+
+#include <ctime>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+#include <string_view>
+
+namespace mosavo {
+
+namespace {
+
+constexpr std::string_view kPlaceholders[] = {"folder", "path", "page", "date",
+                                              "first",  "last", "count"};
+
+bool known(std::string_view name) {
+    for (std::string_view placeholder : kPlaceholders)
+        if (name == placeholder) return true;
+    return false;
+}
+
+std::string capture_day(const std::optional<CaptureTime>& time) {
+    return time ? short_date(time->year, time->month, time->day) : std::string();
+}
+
+std::string value_of(std::string_view name, const SheetFacts& facts) {
+    if (name == "folder") return facts.folder;
+    if (name == "path") return facts.path;
+    if (name == "page") return std::to_string(facts.page);
+    if (name == "date") return facts.date;
+    if (name == "first") return capture_day(facts.first);
+    if (name == "last") return capture_day(facts.last);
+    if (name == "count") return std::to_string(facts.count);
+    return {};
+}
+
+// Walks the text, handing each plain run of characters and each placeholder to the callbacks;
+// stops with the problem at the first brace that is neither doubled nor a known placeholder.
+template <typename Plain, typename Placeholder>
+std::optional<std::string> walk(const std::string& text, Plain plain, Placeholder placeholder) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char c = text[i];
+        if ((c == '{' || c == '}') && i + 1 < text.size() && text[i + 1] == c) {
+            plain(std::string_view(&text[i], 1));
+            i += 2;
+        } else if (c == '}') {
+            return std::string("Unmatched \"}\": write }} for a brace");
+        } else if (c == '{') {
+            std::size_t close = text.find('}', i);
+            if (close == std::string::npos)
+                return std::string("Unmatched \"{\": write {{ for a brace");
+            std::string_view name(text.data() + i + 1, close - i - 1);
+            if (!known(name)) return "Unknown placeholder {" + std::string(name) + "}";
+            placeholder(name);
+            i = close + 1;
+        } else {
+            std::size_t next = text.find_first_of("{}", i);
+            if (next == std::string::npos) next = text.size();
+            plain(std::string_view(text.data() + i, next - i));
+            i = next;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> heading_problem(const std::string& text) {
+    return walk(
+        text, [](std::string_view) {}, [](std::string_view) {});
+}
+
+std::string fill_heading(const std::string& text, const SheetFacts& facts) {
+    std::string filled;
+    walk(
+        text, [&](std::string_view plain) { filled += plain; },
+        [&](std::string_view name) { filled += value_of(name, facts); });
+    return filled;
+}
+
+std::string short_date(int year, int month, int day) {
+    std::tm time{};
+    time.tm_year = year - 1900;
+    time.tm_mon = month - 1;
+    time.tm_mday = day;
+    std::ostringstream text;
+    // The user's locale for this text alone: the program's own stays "C" for everything else.
+    try {
+        text.imbue(std::locale(""));
+    } catch (const std::runtime_error&) {
+        text.imbue(std::locale::classic());
+    }
+    text << std::put_time(&time, "%x");
+    return text.str();
+}
+
+}  // namespace mosavo

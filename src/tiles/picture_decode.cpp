@@ -1,0 +1,208 @@
+#include "tiles/picture_decode.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "core/picture_error.h"
+#include "photographs/raw_preview.h"
+
+namespace mosavo {
+
+namespace {
+
+bool swaps_sides(int orientation) {
+    return orientation >= 5 && orientation <= 8;
+}
+
+// Loaders whose reduced decode is theirs alone to give: the library's thumbnail opens these
+// exactly as decode() does (JPEG with its shrink), so decoding apart changes no pixel.
+enum class Decoder { shrinking, whole, library_only };
+
+Decoder decoder_of(const char* loader) {
+    std::string name = loader ? loader : "";
+    if (name.starts_with("VipsForeignLoadJpeg")) return Decoder::shrinking;
+    if (name.starts_with("VipsForeignLoadPng") || name.starts_with("VipsForeignLoadNsgif"))
+        return Decoder::whole;
+    return Decoder::library_only;
+}
+
+bool known_enum(GType type, int value) {
+    auto* klass = static_cast<GEnumClass*>(g_type_class_ref(type));
+    bool known = g_enum_get_value(klass, value) != nullptr;
+    g_type_class_unref(klass);
+    return known;
+}
+
+// Two bytes for every sample of a picture that the decoder holds whole; see PictureFacts.
+std::uint64_t whole_decode_bytes(const vips::VImage& header) {
+    if (vips_image_get_typeof(header.get_image(), "interlaced") == 0) return 0;
+    return std::uint64_t(header.width()) * std::uint64_t(header.height()) *
+           std::uint64_t(header.bands()) * 2;
+}
+
+}  // namespace
+
+OpenedPicture open_library_picture(int fd) {
+    if (lseek(fd, 0, SEEK_SET) != 0) throw PictureError(FailureKind::read, std::strerror(errno));
+    vips::VSource source = vips::VSource::new_from_descriptor(fd);
+    const char* loader = vips_foreign_find_load_source(source.get_source());
+    if (!loader) throw PictureError(FailureKind::decode, "cannot identify image file");
+    OpenedPicture opened;
+    opened.header = vips::VImage::new_from_source(
+        source, "", vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+    opened.metadata = metadata_of(opened.header.get_image());
+    opened.thumbnail = [source](int across, vips::VOption* options) {
+        return vips::VImage::thumbnail_source(source, across, options);
+    };
+    Decoder decoder = decoder_of(loader);
+    if (decoder == Decoder::library_only) return opened;
+    opened.shrinks_on_decode = decoder == Decoder::shrinking;
+    // As the library's thumbnail opens it for its reduced decode.
+    opened.decode = [source, decoder](int reduction) {
+        vips::VOption* options = vips::VImage::option()
+                                     ->set("access", VIPS_ACCESS_SEQUENTIAL)
+                                     ->set("fail_on", VIPS_FAIL_ON_NONE);
+        if (decoder == Decoder::shrinking) options->set("shrink", reduction);
+        return vips::VImage::new_from_source(source, "", options);
+    };
+    return opened;
+}
+
+OpenedPicture open_raw_picture(int fd) {
+    // The preview's bytes stay with the image made over them.
+    auto preview = std::make_shared<RawPreview>(read_raw_preview(fd));
+    vips::VImage image = preview->jpeg.empty()
+                             ? vips::VImage::new_from_memory(
+                                   preview->pixels.data(), preview->pixels.size(), preview->width,
+                                   preview->height, preview->bands, VIPS_FORMAT_UCHAR)
+                             : vips::VImage::new_from_buffer(preview->jpeg, "");
+    image = image.copy();
+    image.set(VIPS_META_ORIENTATION, preview->orientation);
+    OpenedPicture opened;
+    opened.header = image;
+    opened.metadata = preview->metadata;
+    opened.thumbnail = [image, preview](int across, vips::VOption* options) {
+        return image.thumbnail_image(across, options);
+    };
+    // The preview decodes whole: no reduction.
+    opened.decode = [image, preview](int) { return image; };
+    return opened;
+}
+
+PictureFacts facts_of(const OpenedPicture& opened) {
+    VipsImage* header = opened.header.get_image();
+    return {opened.header.width(),
+            opened.header.height(),
+            vips_image_get_orientation(header),
+            vips_image_get_typeof(header, VIPS_META_ICC_NAME) != 0,
+            opened.metadata,
+            whole_decode_bytes(opened.header)};
+}
+
+PictureFacts facts_of(const DecodedPicture& decoded) {
+    return {decoded.width,       decoded.height,
+            decoded.orientation, !decoded.icc_profile.empty(),
+            decoded.metadata,    0};
+}
+
+int shrink_on_decode(int width, int height, int orientation, int across, int down, TileFit fit) {
+    // The shrink each side needs for the tile, as the library's thumbnail reckons it: the
+    // target turned with the picture, both sides alike unless the proportions are forced.
+    bool swap = swaps_sides(orientation);
+    double horizontal = double(width) / (swap ? down : across);
+    double vertical = double(height) / (swap ? across : down);
+    if (fit == TileFit::fill)
+        horizontal = vertical = std::min(horizontal, vertical);
+    else if (fit == TileFit::whole)
+        horizontal = vertical = std::max(horizontal, vertical);
+    horizontal = std::min(horizontal, double(width));
+    vertical = std::min(vertical, double(height));
+    // Block shrinking sharpens; at least a factor of two is left to the antialiased resize.
+    double shrink = std::min(horizontal, vertical);
+    if (shrink >= 16) return 8;
+    if (shrink >= 8) return 4;
+    if (shrink >= 4) return 2;
+    return 1;
+}
+
+DecodedPicture hold_decoded(const vips::VImage& image, const PictureMetadata& metadata) {
+    DecodedPicture picture;
+    picture.width = image.width();
+    picture.height = image.height();
+    picture.bands = image.bands();
+    picture.band_format = image.format();
+    picture.interpretation = image.interpretation();
+    picture.orientation = vips_image_get_orientation(image.get_image());
+    VipsImage* header = image.get_image();
+    if (vips_image_get_typeof(header, VIPS_META_ICC_NAME) != 0) {
+        const void* data = nullptr;
+        std::size_t length = 0;
+        if (vips_image_get_blob(header, VIPS_META_ICC_NAME, &data, &length) == 0 && data)
+            picture.icc_profile.assign(static_cast<const char*>(data), length);
+    }
+    picture.metadata = metadata;
+    picture.pixels.resize(std::size_t(picture.width) * std::size_t(picture.height) *
+                          std::size_t(picture.bands) * vips_format_sizeof(image.format()));
+    // Decoded straight into the held samples.
+    image.write(vips::VImage::new_from_memory(picture.pixels.data(), picture.pixels.size(),
+                                              picture.width, picture.height, picture.bands,
+                                              image.format()));
+    return picture;
+}
+
+vips::VImage image_of(const DecodedPicture& picture) {
+    vips::VImage image = vips::VImage::new_from_memory(
+        const_cast<std::uint8_t*>(picture.pixels.data()), picture.pixels.size(), picture.width,
+        picture.height, picture.bands, static_cast<VipsBandFormat>(picture.band_format));
+    image = image.copy(vips::VImage::option()->set("interpretation", picture.interpretation));
+    image.set(VIPS_META_ORIENTATION, picture.orientation);
+    if (!picture.icc_profile.empty())
+        vips_image_set_blob_copy(image.get_image(), VIPS_META_ICC_NAME, picture.icc_profile.data(),
+                                 picture.icc_profile.size());
+    return image;
+}
+
+std::optional<std::uint64_t> sample_bytes(const DecodedPicture& picture) {
+    if (picture.width <= 0 || picture.height <= 0 || picture.bands < 1 || picture.bands > 16 ||
+        picture.orientation < 1 || picture.orientation > 8 ||
+        picture.band_format < VIPS_FORMAT_UCHAR || picture.band_format >= VIPS_FORMAT_LAST ||
+        !known_enum(VIPS_TYPE_BAND_FORMAT, picture.band_format) ||
+        !known_enum(VIPS_TYPE_INTERPRETATION, picture.interpretation))
+        return std::nullopt;
+    auto format = static_cast<VipsBandFormat>(picture.band_format);
+    if (vips_band_format_iscomplex(format)) return std::nullopt;
+    // A cache entry's description can say anything: the product is checked, not trusted.
+    std::uint64_t bytes = std::uint64_t(picture.width) * std::uint64_t(picture.height);
+    if (__builtin_mul_overflow(bytes, std::uint64_t(picture.bands) * vips_format_sizeof(format),
+                               &bytes) ||
+        bytes > std::numeric_limits<std::size_t>::max())
+        return std::nullopt;
+    return bytes;
+}
+
+bool well_formed(const DecodedPicture& picture) {
+    return sample_bytes(picture) == picture.pixels.size();
+}
+
+std::optional<DecodeKey> decode_key(int fd, int reduction, bool raw_preview) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return std::nullopt;
+    DecodeKey key;
+    key.device = info.st_dev;
+    key.inode = info.st_ino;
+    key.size = static_cast<std::uint64_t>(info.st_size);
+    key.modified_ns = std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    key.changed_ns = std::int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    key.reduction = static_cast<std::uint32_t>(reduction);
+    key.raw_preview = raw_preview ? 1 : 0;
+    return key;
+}
+
+}  // namespace mosavo

@@ -1,0 +1,231 @@
+#include "tiles/tile_decode.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vips/vips8>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "core/image_library.h"
+#include "core/picture_error.h"
+#include "core/unique_fd.h"
+#include "photographs/picture_format.h"
+#include "photographs/raw_preview.h"
+#include "tiles/decode_memory.h"
+#include "tiles/picture_decode.h"
+
+namespace mosavo {
+
+namespace {
+
+// Anything larger is refused before decoding: a header may claim any size, and a few hundred
+// megapixels already take seconds to decode.
+constexpr double kLargestPicturePixels = 512.0 * 1024 * 1024;
+// Progressive JPEGs and interlaced PNGs are decoded whole at full size, whatever the tile's size:
+// all decodes at once may hold this much for that.
+constexpr std::uint64_t kWholePictureDecodeBytes = 256ull << 20;
+
+DecodeMemory& whole_picture_decode_memory() {
+    static DecodeMemory memory(kWholePictureDecodeBytes);
+    return memory;
+}
+
+// Holds a share of the whole-picture decode memory for one decode.
+class DecodeShare {
+public:
+    explicit DecodeShare(std::uint64_t bytes) : bytes_(bytes) {
+        taken_ = whole_picture_decode_memory().take(bytes);
+    }
+    ~DecodeShare() {
+        if (taken_) whole_picture_decode_memory().give_back(bytes_);
+    }
+    DecodeShare(const DecodeShare&) = delete;
+    DecodeShare& operator=(const DecodeShare&) = delete;
+    bool taken() const { return taken_; }
+
+private:
+    std::uint64_t bytes_;
+    bool taken_ = false;
+};
+
+bool swaps_sides(int orientation) {
+    return orientation >= 5 && orientation <= 8;
+}
+
+// Computes `image` (8-bit) straight into a raster of its size: a large tile is held only once.
+Raster to_raster(const vips::VImage& image) {
+    Raster raster(image.width(), image.height(), image.bands());
+    image.write(from_raster(raster));
+    return raster;
+}
+
+// Computes the 8-bit RGB `image` into an opaque RGBA raster: into the raster's own memory, then
+// spread to four bands in place from the end, so that a large tile is still held only once.
+Raster to_opaque_raster(const vips::VImage& image) {
+    Raster raster(image.width(), image.height(), 4);
+    const std::size_t count = std::size_t(raster.width) * std::size_t(raster.height);
+    std::uint8_t* samples = raster.pixels.data();
+    image.write(vips::VImage::new_from_memory(samples, count * 3, raster.width, raster.height, 3,
+                                              VIPS_FORMAT_UCHAR));
+    for (std::size_t i = count; i-- > 0;) {
+        const std::uint8_t red = samples[3 * i], green = samples[3 * i + 1],
+                           blue = samples[3 * i + 2];
+        samples[4 * i] = red;
+        samples[4 * i + 1] = green;
+        samples[4 * i + 2] = blue;
+        samples[4 * i + 3] = 255;
+    }
+    return raster;
+}
+
+std::optional<DecodedPicture> find_in(TileCache* cache, const std::optional<DecodeKey>& key) {
+    if (!cache || !key) return std::nullopt;
+    std::optional<DecodedPicture> decoded = cache->find(*key);
+    if (decoded && !well_formed(*decoded)) return std::nullopt;
+    return decoded;
+}
+
+std::uint64_t held_bytes(const vips::VImage& image) {
+    return std::uint64_t(image.width()) * std::uint64_t(image.height()) *
+           std::uint64_t(image.bands()) * vips_format_sizeof(image.format());
+}
+
+// Decodes the open picture `fd` from its start into the tile; see load_tile.
+LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height,
+                          bool include_odd_proportions, TileFit fit, bool raw, TileCache* cache) {
+    // A raw file's preview decodes whole, so its entry is known before the file is read.
+    std::optional<DecodeKey> key;
+    if (raw && cache) key = decode_key(fd, 1, true);
+    std::optional<DecodedPicture> decoded = find_in(cache, key);
+    std::optional<OpenedPicture> opened;
+    if (!decoded) opened = raw ? open_raw_picture(fd) : open_library_picture(fd);
+    const PictureFacts facts = decoded ? facts_of(*decoded) : facts_of(*opened);
+
+    // The header alone gives the size as the camera meant it to be seen.
+    double width = facts.width;
+    double height = facts.height;
+    if (swaps_sides(facts.orientation)) std::swap(width, height);
+    if (width * height > kLargestPicturePixels)
+        throw PictureError(FailureKind::decode, "image is too large (" +
+                                                    std::to_string(int(width)) + " x " +
+                                                    std::to_string(int(height)) + " pixels)");
+
+    // Portraits lie down so that the long edge is horizontal.
+    bool portrait = height > width;
+    if (portrait) std::swap(width, height);
+
+    LoadedPicture picture;
+    picture.metadata = facts.metadata;
+    picture.proportions = {static_cast<std::int64_t>(width), static_cast<std::int64_t>(height)};
+    // A picture shown with its own proportions fits any tile.
+    if (!include_odd_proportions && fit == TileFit::stretch && !picture.proportions.near_usual())
+        return picture;
+
+    int tile_width = static_cast<int>(picture_width);
+    int tile_height = static_cast<int>(std::floor(cell_height));
+
+    // Shrink-on-load keeps most decodes small, but some decoders hold the whole picture at full
+    // size: such a picture waits for its share of memory, and one too big for it is refused.
+    if (facts.whole_decode_bytes > whole_picture_decode_memory().total())
+        throw PictureError(FailureKind::memory, "progressive picture is too large to decode (" +
+                                                    std::to_string(facts.width) + " x " +
+                                                    std::to_string(facts.height) + " pixels)");
+
+    // The resize to the tile: exactly, proportions forced (stretch); inside it (whole); or over
+    // it, cut about the centre (fill). Upright as the camera recorded.
+    int across = portrait ? tile_height : tile_width;
+    int down = portrait ? tile_width : tile_height;
+    vips::VOption* options = vips::VImage::option()->set("height", down);
+    if (fit == TileFit::stretch)
+        options->set("size", VIPS_SIZE_FORCE);
+    else if (fit == TileFit::fill)
+        options->set("crop", VIPS_INTERESTING_CENTRE);
+    // A photograph's own colour profile (Adobe RGB, Display P3, a scanner's) is applied, so
+    // that it keeps its colours on the sRGB page; pictures without one are sRGB already.
+    if (facts.has_profile) options->set("export_profile", "srgb");
+
+    // Decode at the reduction the tile allows, the decoder's output held as it is: this is the
+    // cache point, so a run from the cache resizes the very samples a decode gives. A decode
+    // too large to hold is resized as it streams, uncached; formats whose reduced decode is the
+    // library's own choice are decoded and resized in one step, uncached.
+    std::optional<DecodeShare> share;
+    std::optional<vips::VImage> streamed;
+    if (!decoded && opened->decode) {
+        int reduction =
+            opened->shrinks_on_decode
+                ? shrink_on_decode(facts.width, facts.height, facts.orientation, across, down, fit)
+                : 1;
+        if (cache && !raw) key = decode_key(fd, reduction, false);
+        decoded = find_in(cache, key);
+        if (!decoded) {
+            vips::VImage reduced = opened->decode(reduction);
+            std::uint64_t bytes = facts.whole_decode_bytes + held_bytes(reduced);
+            if (reduced.coding() == VIPS_CODING_NONE &&
+                bytes <= whole_picture_decode_memory().total()) {
+                share.emplace(bytes);
+                decoded = hold_decoded(reduced, facts.metadata);
+                if (cache && key) cache->store(*key, *decoded);
+            } else {
+                share.emplace(facts.whole_decode_bytes);
+                streamed = reduced;
+            }
+        }
+    }
+    vips::VImage image;
+    if (decoded) {
+        image = image_of(*decoded).thumbnail_image(across, options);
+    } else if (streamed) {
+        image = streamed->thumbnail_image(across, options);
+    } else {
+        share.emplace(facts.whole_decode_bytes);
+        image = opened->thumbnail(across, options);
+    }
+    if (portrait) image = image.rot270();
+
+    // 8-bit sRGB with alpha; pictures without transparency become opaque.
+    if (image.interpretation() != VIPS_INTERPRETATION_sRGB)
+        image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+    if (image.format() != VIPS_FORMAT_UCHAR) image = image.cast(VIPS_FORMAT_UCHAR);
+    // An opaque tile gets its alpha as it is computed, below, unless it is embedded first.
+    bool opaque = image.bands() == 3;
+    if (opaque && fit == TileFit::whole) {
+        image = image.bandjoin_const({255});
+        opaque = false;
+    }
+    if (image.bands() != (opaque ? 3 : 4))
+        throw PictureError(FailureKind::decode, "unsupported channel layout (" +
+                                                    std::to_string(image.bands()) + " bands)");
+    // A whole picture sits in the middle of its tile; the page's colour shows around it.
+    if (fit == TileFit::whole)
+        image = image.embed((tile_width - image.width()) / 2, (tile_height - image.height()) / 2,
+                            tile_width, tile_height,
+                            vips::VImage::option()
+                                ->set("extend", VIPS_EXTEND_BACKGROUND)
+                                ->set("background", std::vector<double>{0, 0, 0, 0}));
+    picture.tile = opaque ? to_opaque_raster(image) : to_raster(image);
+    return picture;
+}
+
+}  // namespace
+
+LoadedPicture load_tile(const std::string& path, std::int64_t picture_width, double cell_height,
+                        bool include_odd_proportions, TileFit fit, bool raw_preview,
+                        TileCache* cache) {
+    init_image_library();
+    UniqueFd file(open_picture(path));
+    return with_own_error_text(FailureKind::decode, "", [&] {
+        return decode_tile(file.get(), picture_width, cell_height, include_odd_proportions, fit,
+                           raw_preview, cache);
+    });
+}
+
+}  // namespace mosavo

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "core/picture_error.h"
+#include "core/proportions.h"
+#include "core/raster.h"
+#include "core/run_settings.h"
+#include "photographs/picture_metadata.h"
+#include "text/caption.h"
+#include "tiles/tile_cache.h"
+
+namespace mosavo {
+
+/// How every picture of a run becomes a tile.
+struct TileRecipe {
+    std::int64_t picture_width = 250;
+    double cell_height = 0;
+    bool include_odd_proportions = false;
+    /// Draws captions when set; one painter per thread.
+    CaptionPainter* captions = nullptr;
+    /// How the picture fills its tile.
+    TileFit fit = TileFit::stretch;
+    /// Camera raw files (by their names) are shown through their embedded previews.
+    bool raw_previews = false;
+    /// Decoded pictures are taken from and kept in it when set; shared by every thread.
+    TileCache* cache = nullptr;
+};
+
+/// A picture made into its tile, ready to be placed.
+struct TileReady {
+    Raster tile;
+    PictureMetadata metadata;
+};
+
+/// A picture left out for its shape (only when pictures of any shape are not wanted).
+struct SkippedForShape {
+    Proportions proportions;
+    PictureMetadata metadata;
+};
+
+/// What became of one picture before placing: its tile, a skip for its shape, or a failure.
+using PreparedTile = std::variant<TileReady, SkippedForShape, PictureFailure>;
+
+/// Decodes, turns, filters, resizes and captions one picture, the `number`th of its run (from 1;
+/// a caption may show it). Never throws: failures come back as values, so that tiles can be
+/// prepared on any thread and reported in order.
+PreparedTile prepare_tile(const std::string& path, const TileRecipe& recipe, int number = 0);
+
+}  // namespace mosavo

@@ -1,0 +1,230 @@
+// The options dialog's small sheet: its plan must match what a run writes, its first pictures
+// must be the ones a run places first.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "run/make_mosavo.h"
+#include "run/sheet_preview.h"
+#include "support/test_support.h"
+
+namespace mosavo {
+namespace {
+
+using testing::make_jpeg;
+using testing::read_file;
+using testing::read_picture;
+using testing::RecordingReporter;
+using testing::TempDir;
+namespace fs = std::filesystem;
+
+// The photographs a document map lists, in its order.
+std::vector<std::string> paths_in_map(const std::string& path) {
+    std::istringstream lines(read_file(path));
+    std::vector<std::string> paths;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.rfind("Row ", 0) != 0) paths.push_back(line);
+    }
+    return paths;
+}
+
+// The photographs a document map lists.
+int pictures_in_map(const std::string& path) {
+    std::istringstream lines(read_file(path));
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.rfind("Row ", 0) != 0) ++count;
+    }
+    return count;
+}
+
+struct PlanCase {
+    const char* what;
+    std::int64_t width;
+    std::int64_t columns;
+    const char* paper;
+    bool portrait;
+    const char* header;
+    const char* footer;
+    int pictures;
+};
+
+TEST(SheetPreview, PlanMatchesTheFirstPageARunWrites) {
+    const PlanCase cases[] = {
+        {"today's sheet, one full page and more", 1000, 0, "letter", false, "", "", 12},
+        {"a part-filled first page", 1000, 0, "letter", false, "", "", 4},
+        {"columns on A4 upright with both bands", 250, 5, "a4", true, "{folder}", "Page {page}",
+         40},
+        {"a header alone, a few pictures", 600, 0, "a5", false, "{count} photographs", "", 7},
+    };
+    for (const PlanCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir input, output;
+        for (int i = 0; i < c.pictures; ++i)
+            make_jpeg(input / ("photo" + std::to_string(100 + i) + ".jpg"), 200, 150);
+        RunSettings settings = testing::settings_for(input.path(), output.path());
+        settings.picture_width = c.width;
+        settings.columns = c.columns;
+        settings.paper = c.paper;
+        settings.portrait = c.portrait;
+        settings.header = c.header;
+        settings.footer = c.footer;
+        RecordingReporter reporter;
+        RunEnvironment environment = testing::quiet_environment();
+        make_mosavo(settings, reporter, environment);
+        ASSERT_TRUE(reporter.errors.empty());
+
+        const SheetPlan plan = plan_first_sheet(settings, static_cast<std::size_t>(c.pictures));
+        EXPECT_EQ(static_cast<int>(plan.tiles.size()), pictures_in_map(output / "mosavo1.txt"));
+        const Raster page = read_picture(output / "mosavo1.jpg");
+        EXPECT_EQ(plan.sheet.width, page.width);
+        EXPECT_EQ(plan.sheet.height, page.height);
+        EXPECT_EQ(plan.header.height > 0, *c.header != '\0');
+        EXPECT_EQ(plan.footer.height > 0, *c.footer != '\0');
+        // Every tile lies on the sheet, between the bands.
+        for (const PlanBox& tile : plan.tiles) {
+            EXPECT_GE(tile.left, plan.sheet.left);
+            EXPECT_GE(tile.top, plan.sheet.top + plan.header.height);
+            EXPECT_LE(tile.left + tile.width, plan.sheet.left + plan.sheet.width);
+            EXPECT_LE(tile.top + tile.height,
+                      plan.sheet.top + plan.sheet.height - plan.footer.height);
+        }
+        if (c.columns > 0) {
+            std::set<double> lefts;
+            for (const PlanBox& tile : plan.tiles) lefts.insert(tile.left);
+            EXPECT_EQ(static_cast<std::int64_t>(lefts.size()), c.columns);
+        }
+    }
+}
+
+TEST(SheetPreview, FirstPicturesFollowTheRunsOrderAndFolders) {
+    TempDir input, output;
+    make_jpeg(input / "IMG_10.jpg", 40, 30);
+    make_jpeg(input / "IMG_2.jpg", 40, 30);
+    make_jpeg(input / "IMG_1.jpg", 40, 30);
+    fs::create_directory(input / "later");
+    make_jpeg(input / "later/IMG_0.jpg", 40, 30);
+    RunSettings settings = testing::settings_for(input.path(), output.path());
+
+    EXPECT_EQ(first_pictures(settings, 2),
+              (std::vector<std::string>{input / "IMG_1.jpg", input / "IMG_10.jpg"}));
+    settings.order = PictureOrder::natural;
+    settings.reverse_order = true;
+    EXPECT_EQ(
+        first_pictures(settings, 10),
+        (std::vector<std::string>{input / "IMG_10.jpg", input / "IMG_2.jpg", input / "IMG_1.jpg"}));
+    settings.reverse_order = false;
+    settings.subdirs = true;
+    EXPECT_EQ(first_pictures(settings, 10).size(), 4u);
+    settings.per_folder = true;
+    EXPECT_EQ(first_pictures(settings, 10).size(), 3u);
+
+    settings.input_directory = input / "missing";
+    EXPECT_TRUE(first_pictures(settings, 10).empty());
+}
+
+// The picture of the first sheet shows the photographs that the run places first, in the run's
+// order, for every order, a seeded shuffle, subfolders with and without a sheet per folder, and
+// every format.
+TEST(SheetPreview, FirstPicturesAreTheRunsFirstPhotographs) {
+    TempDir input;
+    for (const char* name : {"IMG_10.jpg", "IMG_2.jpg", "img_1.jpg", "B.jpg", "a.jpg"})
+        make_jpeg(input / name, 40, 30);
+    fs::create_directories(input / "later/deeper");
+    make_jpeg(input / "later/IMG_0.jpg", 40, 30);
+    make_jpeg(input / "later/deeper/IMG_3.jpg", 40, 30);
+    testing::make_png_with_hole(input / "later/flat.png", 40, 30, {0, 200, 0});
+    struct Case {
+        const char* what;
+        void (*change)(RunSettings&);
+    };
+    const Case cases[] = {
+        {"names", [](RunSettings&) {}},
+        {"natural names", [](RunSettings& s) { s.order = PictureOrder::natural; }},
+        {"reversed", [](RunSettings& s) { s.reverse_order = true; }},
+        {"shuffled with a seed",
+         [](RunSettings& s) {
+             s.randomize = true;
+             s.shuffle_seed = 18446744073709551615u;
+         }},
+        {"subfolders", [](RunSettings& s) { s.subdirs = true; }},
+        {"a sheet per folder",
+         [](RunSettings& s) {
+             s.subdirs = true;
+             s.per_folder = true;
+             s.order = PictureOrder::natural;
+         }},
+        {"every format, shuffled",
+         [](RunSettings& s) {
+             s.subdirs = true;
+             s.formats = PictureFormats::all;
+             s.randomize = true;
+             s.shuffle_seed = 7;
+         }},
+    };
+    for (const Case& c : cases) {
+        TempDir output;
+        RunSettings settings = testing::settings_for(input.path(), output.path());
+        c.change(settings);
+        RecordingReporter reporter;
+        ASSERT_TRUE(make_mosavo(settings, reporter, testing::quiet_environment())) << c.what;
+        const std::vector<std::string> placed = paths_in_map(output / "mosavo1.txt");
+        ASSERT_FALSE(placed.empty()) << c.what;
+        for (std::size_t count : {std::size_t{1}, std::size_t{3}, placed.size()}) {
+            std::vector<std::string> first = first_pictures(settings, count);
+            EXPECT_EQ(first, std::vector<std::string>(placed.begin(), placed.begin() + count))
+                << c.what << ", first " << count;
+        }
+    }
+}
+
+TEST(SheetPreview, TilesSkipWhatTheRunLeavesOutAndArriveShrunk) {
+    TempDir input, output;
+    make_jpeg(input / "a.jpg", 400, 300, {0, 0, 255}, {0, 0, 255});
+    testing::write_file(input / "b.jpg", "not a picture");
+    make_jpeg(input / "c.jpg", 400, 300, {0, 255, 0}, {0, 255, 0});
+    RunSettings settings = testing::settings_for(input.path(), output.path());
+    std::vector<std::pair<std::size_t, Raster>> shown;
+    make_preview_tiles({input / "a.jpg", input / "b.jpg", input / "c.jpg"}, settings,
+                       CaptionFonts{}, 20, 15, 2, [&](std::size_t place, const Raster& tile) {
+                           shown.emplace_back(place, tile);
+                           return true;
+                       });
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].first, 0u);
+    EXPECT_EQ(shown[1].first, 1u);
+    EXPECT_EQ(shown[1].second.width, 20);
+    EXPECT_EQ(shown[1].second.height, 15);
+    const std::uint8_t* middle = shown[1].second.at(10, 7);
+    EXPECT_LT(middle[0], 40);
+    EXPECT_GT(middle[1], 200);
+
+    // Through the tile cache: the first pass keeps the decodes, the second reads them, and the
+    // tiles are the same.
+    TempDir cache_folder;
+    TileCache cache(cache_folder.path(), 1 << 30);
+    std::vector<std::vector<std::uint8_t>> passes[2];
+    for (auto& pass : passes)
+        make_preview_tiles(
+            {input / "a.jpg", input / "c.jpg"}, settings, CaptionFonts{}, 20, 15, 2,
+            [&](std::size_t, const Raster& tile) {
+                pass.push_back(tile.pixels);
+                return true;
+            },
+            &cache);
+    EXPECT_FALSE(std::filesystem::is_empty(cache_folder.path()));
+    EXPECT_EQ(passes[0].size(), 2u);
+    EXPECT_EQ(passes[0], passes[1]);
+
+    int delivered = 0;
+    make_preview_tiles({input / "a.jpg", input / "c.jpg"}, settings, CaptionFonts{}, 20, 15, 1,
+                       [&](std::size_t, const Raster&) { return ++delivered < 1; });
+    EXPECT_EQ(delivered, 1);
+}
+
+}  // namespace
+}  // namespace mosavo
