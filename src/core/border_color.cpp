@@ -50,4 +50,13 @@ std::optional<Rgb> parse_border_color(const std::string& text) {
                static_cast<std::uint8_t>(parts[2])};
 }
 
+std::span<const std::string_view> border_color_names() {
+    static constexpr auto names = [] {
+        std::array<std::string_view, kNamedColors.size()> all{};
+        for (std::size_t n = 0; n < all.size(); ++n) all[n] = kNamedColors[n].first;
+        return all;
+    }();
+    return names;
+}
+
 }  // namespace mosavo

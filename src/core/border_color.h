@@ -1,7 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "core/raster.h"
 
@@ -12,5 +14,8 @@ namespace mosavo {
 /// as the colour chooser writes them, "(255, 128, 0)" (parentheses and blanks are ignored, so
 /// "255,128,0" reads the same). Anything else gives nothing.
 std::optional<Rgb> parse_border_color(const std::string& text);
+
+/// The eight colour names, in the order above.
+std::span<const std::string_view> border_color_names();
 
 }  // namespace mosavo

@@ -1,6 +1,7 @@
 #include "pages/paper.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -60,6 +61,15 @@ std::optional<PaperSize> parse_paper(const std::string& text) {
         *height * *unit > longest)
         return std::nullopt;
     return PaperSize{*width * *unit, *height * *unit};
+}
+
+std::span<const std::string_view> paper_names() {
+    static constexpr auto names = [] {
+        std::array<std::string_view, std::size(kPresets)> all{};
+        for (std::size_t n = 0; n < all.size(); ++n) all[n] = kPresets[n].name;
+        return all;
+    }();
+    return names;
 }
 
 std::optional<double> parse_length(const std::string& text) {

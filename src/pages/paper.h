@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "core/run_settings.h"
 #include "pages/page_geometry.h"
@@ -19,6 +21,9 @@ struct PaperSize {
 /// "210x297mm" or "8.5x11in"; the size comes back with its sides as written (presets upright).
 /// Nothing when the text is neither.
 std::optional<PaperSize> parse_paper(const std::string& text);
+
+/// The names of the papers that parse_paper knows, in the order above.
+std::span<const std::string_view> paper_names();
 
 /// Reads a length such as "10mm", "0.5in" or "0", in inches. Nothing when it is no length or
 /// negative.

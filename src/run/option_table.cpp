@@ -3,9 +3,11 @@
 #include <array>
 #include <limits>
 
+#include "core/border_color.h"
 #include "core/number_text.h"
 #include "core/overloaded.h"
 #include "core/whole_number.h"
+#include "pages/paper.h"
 #include "run/option_words.h"
 #include "run/run_check.h"
 
@@ -31,6 +33,23 @@ ChoiceField choice() {
 }
 
 constexpr std::string_view kCsvWords[] = {"csv"};
+
+// What the dialog's lists say for the words of the choices, in the words' order.
+constexpr std::string_view kPictureOrderLabels[] = {
+    "By name (IMG_10 before IMG_2)", "By name, numbers as numbers (IMG_2 before IMG_10)",
+    "By date taken"};
+constexpr std::string_view kPictureFormatsLabels[] = {
+    "JPEG only", "Every format (PNG, TIFF, WebP, HEIF, camera raw)"};
+constexpr std::string_view kTileFitLabels[] = {"Stretched to the tile", "Whole, inside the tile",
+                                               "Filling the tile, cropped"};
+constexpr std::string_view kCaptionPositionLabels[] = {"Bottom, centred", "Bottom left",
+                                                       "Top, centred", "Top left"};
+constexpr std::string_view kCaptionFitLabels[] = {"Cut off at the tile's edges", "Drawn smaller",
+                                                  "Shortened in the middle with \u2026"};
+constexpr std::string_view kOrientationLabels[] = {"Landscape", "Portrait"};
+constexpr std::string_view kSheetFormatLabels[] = {"JPEG, a file per sheet",
+                                                   "PDF, one file of all sheets", "JPEG and PDF"};
+
 constexpr std::int64_t kNoLimit = std::numeric_limits<std::int64_t>::max();
 
 using S = RunSettings;
@@ -50,7 +69,7 @@ const std::vector<OptionRow>& rows() {
         {.name = "color", .short_name = 'c', .takes_value = true,
          .help = "  -c, --color COLOR   border colour: red, blue, yellow, green, black, white, purple,\n"
                  "                      brown, or \"(R, G, B)\" with numbers from 0 to 255 (default: red)\n",
-         .field = &S::border_color},
+         .field = &S::border_color, .suggestions = border_color_names()},
         {.name = "border", .short_name = 'b', .takes_value = true,
          .help = "  -b, --border PX     border thickness in pixels (default: 5)\n",
          .field = &S::border_thickness, .refusal = "Invalid value for border size..."},
@@ -77,7 +96,7 @@ const std::vector<OptionRow>& rows() {
                  "                      IMG_10, letters in any case) or date (capture time, else the\n"
                  "                      file's time)\n",
          .field = choice<&S::order, picture_order_words>(), .redraws_tiles = true,
-         .page = Page::photographs, .label = "Order:"},
+         .page = Page::photographs, .label = "Order:", .labels = kPictureOrderLabels},
         {.name = "reverse", .key = "reverse_order",
          .help = "      --reverse       place the photographs in the opposite order\n",
          .field = &S::reverse_order, .redraws_tiles = true,
@@ -96,7 +115,7 @@ const std::vector<OptionRow>& rows() {
          .help = "      --formats SET   jpeg (default: names holding .jpg or .jpeg) or all (also PNG,\n"
                  "                      TIFF, WebP, HEIC/AVIF, JPEG XL, GIF and camera raw files)\n",
          .field = choice<&S::formats, picture_formats_words>(), .redraws_tiles = true,
-         .page = Page::photographs, .label = "Formats:"},
+         .page = Page::photographs, .label = "Formats:", .labels = kPictureFormatsLabels},
         {.name = "keep-pairs", .key = "keep_pairs",
          .help = "      --keep-pairs    with --formats all: show a raw file and the JPEG of the same\n"
                  "                      name beside it both (default: the JPEG only)\n",
@@ -106,12 +125,13 @@ const std::vector<OptionRow>& rows() {
          .help = "      --fit FIT       stretch (default: resize to the tile), whole (all of the\n"
                  "                      photograph inside the tile) or fill (crop it to fill the tile)\n",
          .field = choice<&S::fit, tile_fit_words>(), .redraws_tiles = true,
-         .page = Page::photographs, .label = "Photographs are:"},
+         .page = Page::photographs, .label = "Photographs are:", .labels = kTileFitLabels},
         {.name = "columns", .takes_value = true, .key = "columns",
          .help = "      --columns N     the widest picture width that puts N photographs in each row\n",
          .field = &S::columns, .lowest = 1, .highest = kNoLimit,
          .refusal = "Invalid number of columns: use a whole number from 1 up",
-         .page = Page::photographs, .label = "Columns:", .note = "0 for as many as the width allows"},
+         .page = Page::photographs, .label = "Columns:", .note = "0 for as many as the width allows",
+         .spin_lowest = 0, .spin_highest = 1000},
         {.name = "jobs", .short_name = 'j', .takes_value = true,
          .help = "  -j, --jobs N        threads that prepare photographs (default: one per core)\n",
          .lowest = 0, .highest = 256,
@@ -144,19 +164,22 @@ const std::vector<OptionRow>& rows() {
          .redraws_tiles = true, .page = Page::caption, .label = "Caption:"},
         {.name = "caption-color", .takes_value = true, .key = "caption_color",
          .help = "      --caption-color COLOR  as --color (default: red)\n",
-         .section = Section::caption, .field = &S::caption_color, .redraws_tiles = true,
+         .section = Section::caption, .field = &S::caption_color,
+         .suggestions = border_color_names(), .redraws_tiles = true,
          .page = Page::caption, .label = "Color:", .note = "a name or (R, G, B)"},
         {.name = "caption-size", .takes_value = true, .key = "caption_size",
          .help = "      --caption-size PT      font size in points (default: a tenth of the width)\n",
          .section = Section::caption, .field = &S::caption_size, .redraws_tiles = true,
-         .page = Page::caption, .label = "Size:", .note = "points; 0 for a tenth of the width"},
+         .page = Page::caption, .label = "Size:", .note = "points; 0 for a tenth of the width",
+         .spin_lowest = 0, .spin_highest = 500, .spin_step = 0.5},
         {.name = "caption-position", .takes_value = true, .key = "caption_position",
          .help = "      --caption-position bottom|bottom-left|top|top-left  (default: bottom)\n",
          .section = Section::caption,
          .field = choice<&S::caption_position, caption_position_words>(),
          .word_refusal = WordRefusal::check,
          .refusal = "Invalid caption position: use bottom, bottom-left, top or top-left...",
-         .redraws_tiles = true, .page = Page::caption, .label = "Position:"},
+         .redraws_tiles = true, .page = Page::caption, .label = "Position:",
+         .labels = kCaptionPositionLabels},
         {.name = "caption-band", .key = "caption_band",
          .help = "      --caption-band         a translucent band behind the text\n",
          .section = Section::caption, .field = &S::caption_band, .redraws_tiles = true,
@@ -166,24 +189,28 @@ const std::vector<OptionRow>& rows() {
          .section = Section::caption, .field = choice<&S::caption_fit, caption_fit_words>(),
          .word_refusal = WordRefusal::check,
          .refusal = "Invalid caption fit: use cut, shrink or ellipsis...",
-         .redraws_tiles = true, .page = Page::caption, .label = "A long caption is:"},
+         .redraws_tiles = true, .page = Page::caption, .label = "A long caption is:",
+         .labels = kCaptionFitLabels},
 
         {.name = "paper", .takes_value = true, .key = "paper",
          .help = "      --paper NAME    letter, legal, tabloid, a5, a4, a3, or a size such as\n"
                  "                      210x297mm or 8.5x11in (default: letter)\n",
-         .section = Section::print, .field = &S::paper,
-         .page = Page::paper, .label = "Paper:", .note = "or a size such as 210x297mm"},
+         .section = Section::print, .field = &S::paper, .suggestions = paper_names(),
+         .page = Page::paper, .label = "Paper:", .note = "or a size such as 210x297mm",
+         .control = DialogControl::field_with_suggestions},
         {.name = "portrait", .key = "portrait",
          .help = "      --portrait, --landscape\n"
                  "                      how the paper lies (default: landscape)\n",
          .section = Section::print, .field = &S::portrait,
-         .page = Page::paper, .label = "Orientation:"},
+         .page = Page::paper, .label = "Orientation:",
+         .control = DialogControl::list, .labels = kOrientationLabels},
         {.name = "landscape",
          .section = Section::print, .field = &S::portrait, .switch_value = false},
         {.name = "dpi", .takes_value = true, .key = "dpi",
          .help = "      --dpi N         dots per inch, 72 to 1200 (default: 300)\n",
          .section = Section::print, .field = &S::dpi, .refusal = "Invalid value for dpi...",
-         .page = Page::paper, .label = "Resolution:", .note = "dots per inch"},
+         .page = Page::paper, .label = "Resolution:", .note = "dots per inch",
+         .spin_lowest = kLowestDpi, .spin_highest = kHighestDpi},
         {.name = "margin", .takes_value = true, .key = "margin",
          .help = "      --margin LENGTH margin on every side, such as 10mm or 0.5in (default: 0)\n",
          .section = Section::print, .field = &S::margin,
@@ -192,7 +219,8 @@ const std::vector<OptionRow>& rows() {
          .help = "      --format FORMAT jpeg (a file per sheet), pdf (one NAME.pdf) or both\n"
                  "                      (default: jpeg)\n",
          .section = Section::print, .field = choice<&S::sheet_format, sheet_format_words>(),
-         .word_refusal = WordRefusal::takes, .page = Page::paper, .label = "Output:"},
+         .word_refusal = WordRefusal::takes, .page = Page::paper, .label = "Output:",
+         .labels = kSheetFormatLabels},
         {.name = "quality", .takes_value = true, .key = "quality",
          .help = "      --quality N     JPEG quality of the sheets, 1 to 100 (default: 95); less\n"
                  "                      makes smaller files\n",

@@ -17,6 +17,17 @@ enum class OptionSection { general, caption, print };
 /// Where an option sits in the sheet options dialog: none, or one of its pages.
 enum class DialogPage { none, paper, heading, caption, photographs };
 
+/// The control of an option in the sheet options dialog.
+enum class DialogControl {
+    /// Made from the field: a check box for a switch, a spin control for a number, a list of the
+    /// choices for a choice, a field for the rest.
+    from_field,
+    /// A list of the row's two labels for a switch: off, then on.
+    list,
+    /// A field with a list of the row's suggestions to pick from.
+    field_with_suggestions,
+};
+
 /// An option whose field is one of a few choices, read and written through its words.
 struct ChoiceField {
     /// The words in the order of the choices, as the command line takes them and the settings
@@ -70,6 +81,9 @@ struct OptionRow {
     std::int64_t highest = 0;
     /// The words a single-word choice takes for a switch field (--index csv).
     std::span<const std::string_view> words{};
+    /// Words offered for a value that takes other texts as well (the colour names, the papers):
+    /// by the shell's completion, and by the dialog's list of a field with suggestions.
+    std::span<const std::string_view> suggestions{};
     WordRefusal word_refusal = WordRefusal::one_of;
     /// What the command line says of a value it cannot read, where "{}" stands for the value;
     /// empty when the settings' own check tells.
@@ -80,6 +94,15 @@ struct OptionRow {
     /// The dialog's label and note of a control built from the row.
     std::string_view label{};
     std::string_view note{};
+    DialogControl control = DialogControl::from_field;
+    /// What the dialog's list says for each of the option's words, in their order; for a switch
+    /// shown as a list, off then on. Empty: the list shows the words.
+    std::span<const std::string_view> labels{};
+    /// The range of the dialog's spin control where it is not the command line's (`lowest` to
+    /// `highest`), and the step of a decimal's; a step below 1 shows one decimal place.
+    std::int64_t spin_lowest = 0;
+    std::int64_t spin_highest = 0;
+    double spin_step = 1;
 };
 
 /// Every option, in the order of `--help`.

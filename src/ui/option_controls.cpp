@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include <wx/checkbox.h>
@@ -17,10 +18,24 @@ namespace mosavo {
 
 namespace {
 
-wxChoice* new_choice(wxWindow* parent, std::span<const std::string_view> words) {
+wxArrayString items_of(std::span<const std::string_view> texts) {
     wxArrayString items;
-    for (std::string_view word : words) items.Add(to_wx(std::string(word)));
-    return new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, items);
+    for (std::string_view text : texts) items.Add(to_wx(std::string(text)));
+    return items;
+}
+
+// A list says what each choice does where the row has the words for it; else it shows the
+// words as the command line takes them.
+wxChoice* new_choice(wxWindow* parent, const OptionRow& row,
+                     std::span<const std::string_view> words) {
+    return new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                        items_of(row.labels.empty() ? words : row.labels));
+}
+
+// The dialog may offer a narrower or wider range than the command line takes.
+std::pair<std::int64_t, std::int64_t> spin_range(const OptionRow& row) {
+    if (row.spin_lowest < row.spin_highest) return {row.spin_lowest, row.spin_highest};
+    return {row.lowest, row.highest};
 }
 
 // The place a choice control shows: the choice's among its words, or for a switch (the
@@ -45,18 +60,25 @@ void choose_place(const OptionRow& row, int place, RunSettings& run) {
 }  // namespace
 
 wxWindow* new_option_control(wxWindow* parent, const OptionRow& row) {
+    if (row.control == DialogControl::list) return new_choice(parent, row, {});
+    if (row.control == DialogControl::field_with_suggestions)
+        return new wxComboBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                              items_of(row.suggestions));
     if (std::holds_alternative<bool RunSettings::*>(row.field))
         return new wxCheckBox(parent, wxID_ANY, to_wx(std::string(row.label)));
+    const auto [lowest, highest] = spin_range(row);
     if (std::holds_alternative<std::int64_t RunSettings::*>(row.field))
         return new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                              wxSP_ARROW_KEYS, static_cast<int>(row.lowest),
-                              static_cast<int>(row.highest));
+                              wxSP_ARROW_KEYS, static_cast<int>(lowest), static_cast<int>(highest));
     if (const auto* field = std::get_if<ChoiceField>(&row.field))
-        return new_choice(parent, field->words);
-    if (std::holds_alternative<double RunSettings::*>(row.field))
-        return new wxSpinCtrlDouble(parent, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                    wxDefaultSize, wxSP_ARROW_KEYS, static_cast<double>(row.lowest),
-                                    static_cast<double>(row.highest));
+        return new_choice(parent, row, field->words);
+    if (std::holds_alternative<double RunSettings::*>(row.field)) {
+        auto* spin = new wxSpinCtrlDouble(
+            parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+            static_cast<double>(lowest), static_cast<double>(highest), 0, row.spin_step);
+        if (row.spin_step < 1) spin->SetDigits(1);
+        return spin;
+    }
     return new wxTextCtrl(parent, wxID_ANY);
 }
 

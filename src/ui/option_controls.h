@@ -13,9 +13,10 @@ class wxWindow;
 
 namespace mosavo {
 
-/// A control for an option made from its row alone: a check box labelled with the row's label
-/// for a switch, a spin control over the row's range for a whole number, a list of the words
-/// for a choice, a field for the rest.
+/// A control for an option made from its row alone: the row's control (a list of its labels for
+/// a switch, a field with its suggestions), else a check box labelled with the row's label for a
+/// switch, a spin control over the row's range for a number, a list of the choices' labels (or
+/// words) for a choice, a field for the rest.
 wxWindow* new_option_control(wxWindow* parent, const OptionRow& row);
 
 /// Shows the option's value in `run` in its control (check box, choice, spin control, combo box

@@ -19,7 +19,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "pages/paper.h"
 #include "run/option_table.h"
 #include "run/run_check.h"
 #include "ui/accessible.h"
@@ -30,22 +29,6 @@
 namespace mosavo {
 
 namespace {
-
-// What each choice says, in the order of the option's words.
-const std::array<const char*, 3> sheet_format_labels = {
-    "JPEG, a file per sheet", "PDF, one file of all sheets", "JPEG and PDF"};
-const std::array<const char*, 4> caption_position_labels = {"Bottom, centred", "Bottom left",
-                                                            "Top, centred", "Top left"};
-const std::array<const char*, 3> caption_fit_labels = {
-    "Cut off at the tile's edges", "Drawn smaller", "Shortened in the middle with \u2026"};
-const std::array<const char*, 3> picture_order_labels = {
-    "By name (IMG_10 before IMG_2)", "By name, numbers as numbers (IMG_2 before IMG_10)",
-    "By date taken"};
-const std::array<const char*, 2> picture_formats_labels = {
-    "JPEG only", "Every format (PNG, TIFF, WebP, HEIF, camera raw)"};
-const std::array<const char*, 3> tile_fit_labels = {
-    "Stretched to the tile", "Whole, inside the tile", "Filling the tile, cropped"};
-const std::array<const char*, 6> paper_names = {"letter", "legal", "tabloid", "a5", "a4", "a3"};
 
 struct Placeholder {
     const char* text;
@@ -79,13 +62,6 @@ const char* caption_field_meaning(const std::string& field) {
     for (const auto& [name, meaning] : meanings)
         if (field == name) return meaning;
     return "";
-}
-
-template <std::size_t N>
-wxChoice* new_choice(wxWindow* parent, const std::array<const char*, N>& labels) {
-    wxArrayString items;
-    for (const char* label : labels) items.Add(wxString::FromUTF8(label));
-    return new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, items);
 }
 
 // Two columns of labels and controls, the controls taking the width.
@@ -200,22 +176,11 @@ void SheetOptionsDialog::build() {
 wxWindow* SheetOptionsDialog::build_paper_page(wxWindow* parent) {
     wxPanel* page = new_page(parent);
     wxFlexGridSizer* grid = new_grid();
-    wxArrayString papers;
-    for (const char* name : paper_names) papers.Add(name);
-    controls_.paper =
-        new wxComboBox(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, papers);
-    place(grid, page, "paper", controls_.paper);
-    controls_.orientation = new wxChoice(page, wxID_ANY);
-    controls_.orientation->Append("Landscape");
-    controls_.orientation->Append("Portrait");
-    place(grid, page, "portrait", controls_.orientation);
-    controls_.dpi = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                   wxSP_ARROW_KEYS, static_cast<int>(kLowestDpi),
-                                   static_cast<int>(kHighestDpi), 300);
-    place(grid, page, "dpi", controls_.dpi);
+    controls_.paper = static_cast<wxComboBox*>(place(grid, page, "paper"));
+    controls_.orientation = static_cast<wxChoice*>(place(grid, page, "portrait"));
+    controls_.dpi = static_cast<wxSpinCtrl*>(place(grid, page, "dpi"));
     controls_.margin = static_cast<wxTextCtrl*>(place(grid, page, "margin"));
-    controls_.sheet_format = new_choice(page, sheet_format_labels);
-    place(grid, page, "format", controls_.sheet_format);
+    controls_.sheet_format = static_cast<wxChoice*>(place(grid, page, "format"));
     controls_.csv_index = static_cast<wxCheckBox*>(place(grid, page, "index"));
     add_row_controls(page, grid, DialogPage::paper);
     finish_page(page, grid);
@@ -277,15 +242,10 @@ wxWindow* SheetOptionsDialog::build_caption_page(wxWindow* parent) {
     grid->Add(0, 0);
     grid->Add(insert);
     controls_.caption_color = static_cast<wxTextCtrl*>(place(grid, page, "caption-color"));
-    controls_.caption_size = new wxSpinCtrlDouble(page, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                                  wxDefaultSize, wxSP_ARROW_KEYS, 0, 500, 0, 0.5);
-    controls_.caption_size->SetDigits(1);
-    place(grid, page, "caption-size", controls_.caption_size);
-    controls_.caption_position = new_choice(page, caption_position_labels);
-    place(grid, page, "caption-position", controls_.caption_position);
+    controls_.caption_size = static_cast<wxSpinCtrlDouble*>(place(grid, page, "caption-size"));
+    controls_.caption_position = static_cast<wxChoice*>(place(grid, page, "caption-position"));
     controls_.caption_band = static_cast<wxCheckBox*>(place(grid, page, "caption-band"));
-    controls_.caption_fit = new_choice(page, caption_fit_labels);
-    place(grid, page, "caption-fit", controls_.caption_fit);
+    controls_.caption_fit = static_cast<wxChoice*>(place(grid, page, "caption-fit"));
     add_row_controls(page, grid, DialogPage::caption);
 
     auto insert_chosen = [this](wxCommandEvent&) {
@@ -307,19 +267,14 @@ wxWindow* SheetOptionsDialog::build_caption_page(wxWindow* parent) {
 wxWindow* SheetOptionsDialog::build_photograph_page(wxWindow* parent) {
     wxPanel* page = new_page(parent);
     wxFlexGridSizer* grid = new_grid();
-    controls_.order = new_choice(page, picture_order_labels);
-    place(grid, page, "order", controls_.order);
+    controls_.order = static_cast<wxChoice*>(place(grid, page, "order"));
     controls_.reverse_order = static_cast<wxCheckBox*>(place(grid, page, "reverse"));
     controls_.seed = static_cast<wxTextCtrl*>(place(grid, page, "seed"));
     controls_.per_folder = static_cast<wxCheckBox*>(place(grid, page, "per-folder"));
-    controls_.formats = new_choice(page, picture_formats_labels);
-    place(grid, page, "formats", controls_.formats);
+    controls_.formats = static_cast<wxChoice*>(place(grid, page, "formats"));
     controls_.keep_pairs = static_cast<wxCheckBox*>(place(grid, page, "keep-pairs"));
-    controls_.fit = new_choice(page, tile_fit_labels);
-    place(grid, page, "fit", controls_.fit);
-    controls_.columns = new wxSpinCtrl(page, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                       wxDefaultSize, wxSP_ARROW_KEYS, 0, 1000, 0);
-    place(grid, page, "columns", controls_.columns);
+    controls_.fit = static_cast<wxChoice*>(place(grid, page, "fit"));
+    controls_.columns = static_cast<wxSpinCtrl*>(place(grid, page, "columns"));
     controls_.tile_cache = static_cast<wxCheckBox*>(place(grid, page, "no-cache"));
     add_row_controls(page, grid, DialogPage::photographs);
     finish_page(page, grid);
@@ -332,10 +287,9 @@ wxWindow* SheetOptionsControls::control_of(std::string_view name) const {
     return nullptr;
 }
 
-wxWindow* SheetOptionsDialog::place(wxFlexGridSizer* grid, wxWindow* page, std::string_view name,
-                                    wxWindow* control) {
+wxWindow* SheetOptionsDialog::place(wxFlexGridSizer* grid, wxWindow* page, std::string_view name) {
     const OptionRow& row = *option_row(name);
-    if (!control) control = new_option_control(page, row);
+    wxWindow* control = new_option_control(page, row);
     // A check box carries its label itself.
     if (dynamic_cast<wxCheckBox*>(control))
         add_check(grid, static_cast<wxCheckBox*>(control));

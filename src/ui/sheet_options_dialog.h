@@ -59,8 +59,7 @@ struct SheetOptionsControls {
     wxChoice* fit = nullptr;
     wxSpinCtrl* columns = nullptr;
     wxCheckBox* tile_cache = nullptr;
-    /// Every option's control with the option's row: those above, and those built from their
-    /// rows alone.
+    /// Every option's control, made from its row, with the row: those above and the rest.
     std::vector<std::pair<const OptionRow*, wxWindow*>> options;
 
     wxButton* restore_defaults = nullptr;
@@ -97,11 +96,10 @@ private:
     wxWindow* build_heading_page(wxWindow* parent);
     wxWindow* build_caption_page(wxWindow* parent);
     wxWindow* build_photograph_page(wxWindow* parent);
-    /// Places an option's control on its page with the label and note of its row: `control` when
-    /// one is built by hand, else one made from the row. Gives the control.
-    wxWindow* place(wxFlexGridSizer* grid, wxWindow* page, std::string_view name,
-                    wxWindow* control = nullptr);
-    /// The controls of the page's options that have none built above, after the others.
+    /// Places an option's control, made from its row, on its page with the row's label and
+    /// note. Gives the control.
+    wxWindow* place(wxFlexGridSizer* grid, wxWindow* page, std::string_view name);
+    /// The controls of the page's options that are not placed above, after the others.
     void add_row_controls(wxWindow* page, wxFlexGridSizer* grid, DialogPage place);
     void bind_changes();
     void options_changed();

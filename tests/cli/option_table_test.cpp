@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 #include <sstream>
 
 #include "cli/cli.h"
+#include "cli/completion_script.h"
 #include "run/run_check.h"
 #include "run/run_plan.h"
 #include "settings/settings_format.h"
@@ -94,6 +96,93 @@ TEST(OptionTable, EveryFlagReachesItsFieldAndEveryKeyRoundTrips) {
         read_sheet_options(*read_back, read);
         EXPECT_EQ(value_of(row, read), value_of(row, expected));
     }
+}
+
+// The messages of the settings' check, which a value the completion or the dialog offers must
+// leave as they are.
+std::vector<std::string> problems_of(const RunSettings& run) {
+    std::vector<std::string> messages;
+    for (const SettingsProblem& problem : plan_run(run).problems)
+        messages.push_back(problem.message);
+    return messages;
+}
+
+TEST(OptionTable, ListsSayEveryWordAndSuggestionsAreTaken) {
+    for (const OptionRow& row : option_table()) {
+        SCOPED_TRACE(std::string(row.name));
+        const bool choice = std::holds_alternative<ChoiceField>(row.field);
+        // A choice on a dialog page says what each of its words does.
+        if (choice && row.page != DialogPage::none) {
+            EXPECT_EQ(row.labels.size(), option_words(row).size());
+        }
+        if (row.control == DialogControl::list) {
+            EXPECT_TRUE(std::holds_alternative<bool RunSettings::*>(row.field));
+            EXPECT_EQ(row.labels.size(), 2u) << "off, then on";
+        }
+        if (!choice && row.control != DialogControl::list) {
+            EXPECT_TRUE(row.labels.empty());
+        }
+        if (row.control == DialogControl::field_with_suggestions) {
+            EXPECT_FALSE(row.suggestions.empty());
+        }
+        // Every word offered is one the run takes.
+        const RunSettings defaults;
+        for (std::string_view word : row.suggestions) {
+            RunSettings run;
+            ASSERT_TRUE(read_option_text(row, word, run)) << word;
+            EXPECT_EQ(problems_of(run), problems_of(defaults)) << word;
+        }
+    }
+    EXPECT_EQ(option_row("paper")->suggestions.size(), 6u);
+    EXPECT_EQ(option_row("caption-color")->suggestions.size(), 8u);
+}
+
+TEST(OptionTable, TheCompletionOffersEveryWordOfTheTable) {
+    // One arm of the completion's case for each option with words, in the table's order, and
+    // for no other.
+    std::istringstream arms(completion_value_words());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(arms, line);) lines.push_back(line);
+    std::size_t next = 0;
+    for (const OptionRow& row : option_table()) {
+        std::span<const std::string_view> words = option_words(row);
+        if (words.empty()) words = row.suggestions;
+        if (words.empty()) continue;
+        SCOPED_TRACE(std::string(row.name));
+        std::string arm = "        ";
+        if (row.short_name != 0) arm += std::string("-") + row.short_name + " | ";
+        arm += "--" + std::string(row.name) + ") choices='";
+        std::string offered;
+        for (std::string_view word : words) {
+            // Nothing the shell would read as more than a word.
+            EXPECT_EQ(word.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-"),
+                      std::string_view::npos)
+                << word;
+            if (!offered.empty()) offered += ' ';
+            offered += word;
+        }
+        ASSERT_LT(next, lines.size());
+        EXPECT_EQ(lines[next++], arm + offered + "' ;;");
+    }
+    EXPECT_EQ(next, lines.size());
+    // What it always offered, option by option.
+    EXPECT_EQ(
+        completion_value_words(),
+        "        -c | --color) choices='red blue yellow green black white purple brown' ;;\n"
+        "        --order) choices='name natural date' ;;\n"
+        "        --formats) choices='jpeg all' ;;\n"
+        "        --fit) choices='stretch whole fill' ;;\n"
+        "        --caption-color) choices='red blue yellow green black white purple brown' ;;\n"
+        "        --caption-position) choices='bottom bottom-left top top-left' ;;\n"
+        "        --caption-fit) choices='cut shrink ellipsis' ;;\n"
+        "        --paper) choices='letter legal tabloid a5 a4 a3' ;;\n"
+        "        --format) choices='jpeg pdf both' ;;\n"
+        "        --index) choices='csv' ;;\n");
+
+    // The arms take the place of the template's marked line, and of nothing else.
+    EXPECT_EQ(completion_script("    case $prev in\n        @VALUE_WORDS@\n    esac\n"),
+              "    case $prev in\n" + completion_value_words() + "    esac\n");
+    EXPECT_EQ(completion_script("case $prev in\nesac\n"), std::nullopt);
 }
 
 TEST(OptionTable, HelpIsTheTableInItsSections) {

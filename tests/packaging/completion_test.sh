@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Completes mosavo-cli command lines as bash does when Tab is pressed, with bash-completion and
-# the completion of packaging/mosavo-cli.bash, against the mosavo-cli of the build.
-# Usage: completion_test.sh BUILD_DIR SOURCE_DIR
+# the completion that the build writes from packaging/mosavo-cli.bash.in, against the mosavo-cli
+# of the build.
+# Usage: completion_test.sh BUILD_DIR
 set -uo pipefail
 build=$1
-source=$2
+script="$build/packaging/mosavo-cli.bash"
 
 # shellcheck source=/dev/null
 . /usr/share/bash-completion/bash_completion || { echo "FAIL: no bash-completion" >&2; exit 1; }
 # shellcheck source=/dev/null
-. "$source/packaging/mosavo-cli.bash"
+. "$script" || { echo "FAIL: no completion at $script" >&2; exit 1; }
 PATH="$build/bin:$PATH"
 
 work=$(mktemp -d)
@@ -52,12 +53,17 @@ expect "bottom-left " --caption-position bottom-
 expect "" --fit x
 
 # The words offered for a value are exactly those of the option's --help that the program takes:
-# the program takes a word when it answers as it does without the option.
+# the program takes a word when it answers as it does without the option. The options are those
+# the build wrote words for, which are at least those it always offered.
 baseline() { mosavo-cli "$@" "$work/missing" "$work/out" 2>&1; }
 plain=$(baseline)
 takes() { [ "$(baseline "$1" "$2")" = "$plain" ]; }
+worded=$(sed -n "s/^ *\(.*\)) choices='.*/\1/p" "$script" | grep -oE -- '--[[:alnum:]-]+')
 for option in --color --caption-color --paper --order --formats --fit --format --index \
               --caption-position --caption-fit; do
+    grep -qxF -- "$option" <<<"$worded" || fail "the completion offers no words for $option"
+done
+for option in $worded; do
     # The option's line of --help and the lines that go on from it.
     paragraph=$(awk -v o="$option" '
         /^ +-/ { on = 0 }

@@ -82,23 +82,23 @@ TEST(SheetOptions, AValueOfTheWrongKindFallsBackForThatOptionAlone) {
         SettingValue value;
     };
     const Case cases[] = {
-        {key::paper, N{4}},
-        {key::portrait, S("True")},
-        {key::dpi, S("300")},
-        {key::sheet_format, S("tiff")},
-        {key::csv_index, N{1}},
-        {key::header, true},
-        {key::caption_size, S("large")},
-        {key::caption_position, S("middle")},
-        {key::caption_fit, N{0}},
-        {key::order, S("Date")},
-        {key::seed, N{-3}},
-        {key::seed, S("12x")},
-        {key::seed, S("18446744073709551616")},
-        {key::formats, false},
-        {key::fit, S("")},
-        {key::columns, S("seven")},
-        {key::tile_cache, S("False")},
+        {"paper", N{4}},
+        {"portrait", S("True")},
+        {"dpi", S("300")},
+        {"sheet_format", S("tiff")},
+        {"csv_index", N{1}},
+        {"header", true},
+        {"caption_size", S("large")},
+        {"caption_position", S("middle")},
+        {"caption_fit", N{0}},
+        {"order", S("Date")},
+        {"seed", N{-3}},
+        {"seed", S("12x")},
+        {"seed", S("18446744073709551616")},
+        {"formats", false},
+        {"fit", S("")},
+        {"columns", S("seven")},
+        {"tile_cache", S("False")},
     };
     for (const Case& bad : cases) {
         Config config = default_config("/d", "/p");
@@ -108,22 +108,21 @@ TEST(SheetOptions, AValueOfTheWrongKindFallsBackForThatOptionAlone) {
 
         // The option with the odd value has its default, every other keeps the file's value.
         RunSettings expected = testing::every_sheet_option_changed();
-        if (bad.name == key::paper) expected.paper = defaults.paper;
-        if (bad.name == key::portrait) expected.portrait = defaults.portrait;
-        if (bad.name == key::dpi) expected.dpi = defaults.dpi;
-        if (bad.name == key::sheet_format) expected.sheet_format = defaults.sheet_format;
-        if (bad.name == key::csv_index) expected.write_csv_index = defaults.write_csv_index;
-        if (bad.name == key::header) expected.header = defaults.header;
-        if (bad.name == key::caption_size) expected.caption_size = defaults.caption_size;
-        if (bad.name == key::caption_position)
-            expected.caption_position = defaults.caption_position;
-        if (bad.name == key::caption_fit) expected.caption_fit = defaults.caption_fit;
-        if (bad.name == key::order) expected.order = defaults.order;
-        if (bad.name == key::seed) expected.shuffle_seed = defaults.shuffle_seed;
-        if (bad.name == key::formats) expected.formats = defaults.formats;
-        if (bad.name == key::fit) expected.fit = defaults.fit;
-        if (bad.name == key::columns) expected.columns = defaults.columns;
-        if (bad.name == key::tile_cache) expected.use_tile_cache = defaults.use_tile_cache;
+        if (bad.name == "paper") expected.paper = defaults.paper;
+        if (bad.name == "portrait") expected.portrait = defaults.portrait;
+        if (bad.name == "dpi") expected.dpi = defaults.dpi;
+        if (bad.name == "sheet_format") expected.sheet_format = defaults.sheet_format;
+        if (bad.name == "csv_index") expected.write_csv_index = defaults.write_csv_index;
+        if (bad.name == "header") expected.header = defaults.header;
+        if (bad.name == "caption_size") expected.caption_size = defaults.caption_size;
+        if (bad.name == "caption_position") expected.caption_position = defaults.caption_position;
+        if (bad.name == "caption_fit") expected.caption_fit = defaults.caption_fit;
+        if (bad.name == "order") expected.order = defaults.order;
+        if (bad.name == "seed") expected.shuffle_seed = defaults.shuffle_seed;
+        if (bad.name == "formats") expected.formats = defaults.formats;
+        if (bad.name == "fit") expected.fit = defaults.fit;
+        if (bad.name == "columns") expected.columns = defaults.columns;
+        if (bad.name == "tile_cache") expected.use_tile_cache = defaults.use_tile_cache;
         SCOPED_TRACE(std::string(bad.name));
         expect_same_options(read, expected);
     }
@@ -131,8 +130,8 @@ TEST(SheetOptions, AValueOfTheWrongKindFallsBackForThatOptionAlone) {
 
 TEST(SheetOptions, NumbersReadFromEitherKindTheFileMayHold) {
     Config config;
-    config.set(key::caption_size, N{14});
-    config.set(key::seed, S("42"));
+    config.set("caption_size", N{14});
+    config.set("seed", S("42"));
     RunSettings read = run_settings_from(config);
     EXPECT_EQ(read.caption_size, 14.0);
     EXPECT_EQ(read.shuffle_seed, 42u);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <span>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -330,6 +331,61 @@ TEST_F(SheetOptionsTest, EveryOptionOfTheTableWithAPlaceShowsAndReturnsIt) {
     EXPECT_EQ(quality->GetValue(), 95);
 }
 
+// The texts of a list's items, in their order.
+std::vector<std::string> ItemsOf(const wxItemContainerImmutable& list) {
+    std::vector<std::string> items;
+    for (unsigned n = 0; n < list.GetCount(); ++n) items.push_back(from_wx(list.GetString(n)));
+    return items;
+}
+
+std::vector<std::string> Texts(std::span<const std::string_view> words) {
+    return {words.begin(), words.end()};
+}
+
+TEST_F(SheetOptionsTest, ListsAndSpinControlsAreMadeFromTheirRows) {
+    SheetOptionsDialog dialog(Open(), RunSettings{}, CaptionFonts{});
+    for (const OptionRow& row : option_table()) {
+        if (row.page == DialogPage::none) continue;
+        SCOPED_TRACE(std::string(row.name));
+        wxWindow* control = dialog.controls().control_of(row.name);
+        if (auto* combo = dynamic_cast<wxComboBox*>(control)) {
+            EXPECT_EQ(ItemsOf(*combo), Texts(row.suggestions));
+        } else if (auto* list = dynamic_cast<wxChoice*>(control)) {
+            // A list says each choice in words of its own, one for each word of the option.
+            ASSERT_FALSE(row.labels.empty());
+            EXPECT_EQ(ItemsOf(*list), Texts(row.labels));
+            if (std::holds_alternative<ChoiceField>(row.field)) {
+                EXPECT_EQ(row.labels.size(), option_words(row).size());
+            }
+        } else if (auto* spin = dynamic_cast<wxSpinCtrl*>(control)) {
+            const bool own = row.spin_lowest < row.spin_highest;
+            EXPECT_EQ(spin->GetMin(), own ? row.spin_lowest : row.lowest);
+            EXPECT_EQ(spin->GetMax(), own ? row.spin_highest : row.highest);
+        } else if (auto* decimal = dynamic_cast<wxSpinCtrlDouble*>(control)) {
+            EXPECT_EQ(decimal->GetMin(), static_cast<double>(row.spin_lowest));
+            EXPECT_EQ(decimal->GetMax(), static_cast<double>(row.spin_highest));
+            EXPECT_EQ(decimal->GetIncrement(), row.spin_step);
+        }
+    }
+    // What a person reads in them, as it always was.
+    const auto& shown = dialog.controls();
+    EXPECT_EQ(ItemsOf(*shown.paper),
+              (std::vector<std::string>{"letter", "legal", "tabloid", "a5", "a4", "a3"}));
+    EXPECT_EQ(ItemsOf(*shown.orientation), (std::vector<std::string>{"Landscape", "Portrait"}));
+    EXPECT_EQ(ItemsOf(*shown.caption_fit),
+              (std::vector<std::string>{"Cut off at the tile's edges", "Drawn smaller",
+                                        "Shortened in the middle with \u2026"}));
+    EXPECT_EQ(ItemsOf(*shown.order),
+              (std::vector<std::string>{"By name (IMG_10 before IMG_2)",
+                                        "By name, numbers as numbers (IMG_2 before IMG_10)",
+                                        "By date taken"}));
+    EXPECT_EQ(shown.dpi->GetMin(), 72);
+    EXPECT_EQ(shown.dpi->GetMax(), 1200);
+    EXPECT_EQ(shown.columns->GetMin(), 0);
+    EXPECT_EQ(shown.columns->GetMax(), 1000);
+    EXPECT_EQ(shown.caption_size->GetDigits(), 1u);
+}
+
 TEST_F(SheetOptionsTest, TheQualityChosenIsKeptInTheSettingsFile) {
     MainWindow* window = Open();
     OpenSheetOptions(window, [](SheetOptionsDialog& dialog) {
@@ -363,8 +419,7 @@ TEST_F(SheetOptionsTest, RestoreDefaultsRestores) {
     store_sheet_options(options, restored);
     EXPECT_EQ(options.size(), 0u) << "every option at its default";
     for (auto [name, value] : window->config)
-        EXPECT_FALSE(name == key::paper || name == key::header || name == key::order ||
-                     name == key::columns)
+        EXPECT_FALSE(name == "paper" || name == "header" || name == "order" || name == "columns")
             << name;
 }
 
