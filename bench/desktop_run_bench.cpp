@@ -1,7 +1,8 @@
 // Times a run started from the desktop program: the form filled in, Start pressed, until the
 // "Done!" box shows, with the program's own pauses. Prints the time and the part of it that the
 // pauses took, to set against mosavo-cli's run over the same folder.
-//   mosavo_desktop_bench INPUT_DIR OUTPUT_DIR   (needs a display; bench/run uses xvfb-run)
+//   mosavo_desktop_bench INPUT_DIR OUTPUT_DIR [CACHE_DIR]   (needs a display; bench/run uses
+//   xvfb-run); the run takes its tiles from the cache in CACHE_DIR when one is named.
 
 #include <cstdio>
 #include <string>
@@ -56,11 +57,12 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: mosavo_desktop_bench INPUT_DIR OUTPUT_DIR\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: mosavo_desktop_bench INPUT_DIR OUTPUT_DIR [CACHE_DIR]\n");
         return 2;
     }
     const std::string input = argv[1], output = argv[2];
+    const std::string cache = argc == 4 ? argv[3] : "";
     if (!wxEntryStart(argc, argv)) return 2;
     wxTheApp->CallOnInit();
     wxInitAllImageHandlers();
@@ -69,8 +71,9 @@ int main(int argc, char** argv) {
     window->end_process = [](int) {};
     window->open_folder = [](const std::string&) { return true; };
     window->run_environment.open_file = nullptr;
-    // Decoding every photograph, as the command line's run that it is set against.
-    window->run_environment.cache_folder.clear();
+    // Without a cache folder, decoding every photograph, as the command line's run that it is
+    // set against; with one, from that cache.
+    window->run_environment.cache_folder = cache;
     double paused = 0;
     auto pause = window->run_environment.pause;
     window->run_environment.pause = [&paused, pause](double seconds) {

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/picture_error.h"
 #include "photographs/raw_preview.h"
@@ -22,15 +24,28 @@ bool swaps_sides(int orientation) {
 }
 
 // Loaders whose reduced decode is theirs alone to give: the library's thumbnail opens these
-// exactly as decode() does (JPEG with its shrink), so decoding apart changes no pixel.
+// exactly as decode() does (JPEG with its shrink), so decoding apart changes no pixel. Loaders
+// without a reduced decode (PNG, GIF, TIFF, JPEG XL) stream their rows into a fixed integer
+// shrink instead; WebP and HEIF keep the library's own reduced decode.
 enum class Decoder { shrinking, whole, library_only };
 
 Decoder decoder_of(const char* loader) {
     std::string name = loader ? loader : "";
     if (name.starts_with("VipsForeignLoadJpeg")) return Decoder::shrinking;
-    if (name.starts_with("VipsForeignLoadPng") || name.starts_with("VipsForeignLoadNsgif"))
+    if (name.starts_with("VipsForeignLoadPng") || name.starts_with("VipsForeignLoadNsgif") ||
+        name.starts_with("VipsForeignLoadTiff") || name.starts_with("VipsForeignLoadJxl"))
         return Decoder::whole;
     return Decoder::library_only;
+}
+
+// Averages `image` over blocks of `factor` × `factor` as its rows arrive. Colour under
+// transparency must not bleed into the visible pixels, so a picture with alpha is averaged
+// premultiplied and comes back in its own band format.
+vips::VImage shrink_rows(const vips::VImage& image, int factor) {
+    if (factor <= 1) return image;
+    if (!image.has_alpha()) return image.shrink(factor, factor);
+    VipsBandFormat format = image.format();
+    return image.premultiply().shrink(factor, factor).unpremultiply().cast(format);
 }
 
 bool known_enum(GType type, int value) {
@@ -70,7 +85,8 @@ OpenedPicture open_library_picture(int fd) {
                                      ->set("access", VIPS_ACCESS_SEQUENTIAL)
                                      ->set("fail_on", VIPS_FAIL_ON_NONE);
         if (decoder == Decoder::shrinking) options->set("shrink", reduction);
-        return vips::VImage::new_from_source(source, "", options);
+        vips::VImage image = vips::VImage::new_from_source(source, "", options);
+        return decoder == Decoder::shrinking ? image : shrink_rows(image, reduction);
     };
     return opened;
 }
@@ -112,9 +128,13 @@ PictureFacts facts_of(const DecodedPicture& decoded) {
             decoded.metadata,    0};
 }
 
-int shrink_on_decode(int width, int height, int orientation, int across, int down, TileFit fit) {
-    // The shrink each side needs for the tile, as the library's thumbnail reckons it: the
-    // target turned with the picture, both sides alike unless the proportions are forced.
+namespace {
+
+// The shrink each side needs for the tile, as the library's thumbnail reckons it: the target
+// turned with the picture, both sides alike unless the proportions are forced; the smaller of
+// the two first.
+std::pair<double, double> needed_shrinks(int width, int height, int orientation, int across,
+                                         int down, TileFit fit) {
     bool swap = swaps_sides(orientation);
     double horizontal = double(width) / (swap ? down : across);
     double vertical = double(height) / (swap ? across : down);
@@ -124,12 +144,29 @@ int shrink_on_decode(int width, int height, int orientation, int across, int dow
         horizontal = vertical = std::max(horizontal, vertical);
     horizontal = std::min(horizontal, double(width));
     vertical = std::min(vertical, double(height));
+    return std::minmax(horizontal, vertical);
+}
+
+}  // namespace
+
+int shrink_on_decode(int width, int height, int orientation, int across, int down, TileFit fit) {
+    double shrink = needed_shrinks(width, height, orientation, across, down, fit).first;
     // Block shrinking sharpens; at least a factor of two is left to the antialiased resize.
-    double shrink = std::min(horizontal, vertical);
     if (shrink >= 16) return 8;
     if (shrink >= 8) return 4;
     if (shrink >= 4) return 2;
     return 1;
+}
+
+int pre_shrink(int width, int height, int orientation, int across, int down, TileFit fit) {
+    auto [smaller, larger] = needed_shrinks(width, height, orientation, across, down, fit);
+    // At most twice the tile each way, so that the held decode is at most four times the tile's
+    // area; but never less than the tile on either side, so that the resize after it only ever
+    // reduces (a picture stretched far from its proportions keeps more).
+    constexpr double kSlack = 1e-9;
+    int shrink = int(std::ceil(larger / 2 - kSlack));
+    shrink = std::min(shrink, int(std::floor(smaller + kSlack)));
+    return std::max(1, shrink);
 }
 
 DecodedPicture hold_decoded(const vips::VImage& image, const PictureMetadata& metadata) {
@@ -161,7 +198,9 @@ vips::VImage image_of(const DecodedPicture& picture) {
     vips::VImage image = vips::VImage::new_from_memory(
         const_cast<std::uint8_t*>(picture.pixels.data()), picture.pixels.size(), picture.width,
         picture.height, picture.bands, static_cast<VipsBandFormat>(picture.band_format));
-    image = image.copy(vips::VImage::option()->set("interpretation", picture.interpretation));
+    // The image is new and this thread's alone: its interpretation is set in place, without
+    // an operation of the library for it.
+    image.get_image()->Type = static_cast<VipsInterpretation>(picture.interpretation);
     image.set(VIPS_META_ORIENTATION, picture.orientation);
     if (!picture.icc_profile.empty())
         vips_image_set_blob_copy(image.get_image(), VIPS_META_ICC_NAME, picture.icc_profile.data(),

@@ -16,9 +16,11 @@ struct OpenedPicture {
     vips::VImage header;
     PictureMetadata metadata;
     /// The decoder's own output at a reduction that it supports (JPEG shrinks by 1, 2, 4 or 8
-    /// as it decodes; other decoders take 1), before anything else is done to it. Absent for
-    /// formats whose reduced decode the library chooses by rules of its own (WebP, TIFF, HEIF,
-    /// ...): those are decoded and resized in one step, and never cached.
+    /// as it decodes), before anything else is done to it; decoders without a reduced decode
+    /// (PNG, GIF, TIFF, JPEG XL) are read row by row into blocks of `reduction` × `reduction`
+    /// averaged (see pre_shrink). Absent for formats whose reduced decode the library chooses by
+    /// rules of its own (WebP, HEIF): those are decoded and resized in one step, and never
+    /// cached.
     std::function<vips::VImage(int reduction)> decode;
     /// Whether `decode` can shrink (JPEG).
     bool shrinks_on_decode = false;
@@ -57,6 +59,11 @@ PictureFacts facts_of(const DecodedPicture& decoded);
 /// `width` × `height` with EXIF `orientation`, made `across` × `down` (upright) as `fit` says:
 /// the largest of 8, 4, 2 that leaves at least a factor of two to the resize, else 1.
 int shrink_on_decode(int width, int height, int orientation, int across, int down, TileFit fit);
+
+/// The fixed integer shrink for a decoder without a reduced decode, for a picture as in
+/// shrink_on_decode: the smallest that leaves at most twice the tile each way (1 when the
+/// picture is at most that already), but none that leaves less than the tile on either side.
+int pre_shrink(int width, int height, int orientation, int across, int down, TileFit fit);
 
 /// Holds the decoder's output `image` in memory, with what the rest of the preparation reads
 /// from it (size, bands, format, interpretation, orientation, colour profile).

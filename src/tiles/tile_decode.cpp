@@ -153,8 +153,9 @@ LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height
     // that it keeps its colours on the sRGB page; pictures without one are sRGB already.
     if (facts.has_profile) options->set("export_profile", "srgb");
 
-    // Decode at the reduction the tile allows, the decoder's output held as it is: this is the
-    // cache point, so a run from the cache resizes the very samples a decode gives. A decode
+    // Decode at the reduction the tile allows, the decoder's output held as it is (or, for a
+    // decoder without a reduced decode, shrunk by a whole factor as its rows arrive): this is
+    // the cache point, so a run from the cache resizes the very samples a decode gives. A decode
     // too large to hold is resized as it streams, uncached; formats whose reduced decode is the
     // library's own choice are decoded and resized in one step, uncached.
     std::optional<DecodeShare> share;
@@ -163,7 +164,8 @@ LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height
         int reduction =
             opened->shrinks_on_decode
                 ? shrink_on_decode(facts.width, facts.height, facts.orientation, across, down, fit)
-                : 1;
+            : raw ? 1
+                  : pre_shrink(facts.width, facts.height, facts.orientation, across, down, fit);
         if (cache && !raw) key = decode_key(fd, reduction, false);
         decoded = find_in(cache, key);
         if (!decoded) {
