@@ -213,8 +213,8 @@ std::vector<std::string> check(Arguments& arguments) {
     // read as numbers.
     PlannedRun planned = plan_run(with_defaults(settings));
     for (SettingsProblem& problem : planned.problems) {
-        bool about_numbers = problem.setting == Setting::border_thickness ||
-                             problem.setting == Setting::picture_width;
+        bool about_numbers =
+            problem.setting == Setting::border_thickness || problem.setting == Setting::tile_width;
         if (!dpi_read && (about_numbers || problem.setting == Setting::dpi ||
                           problem.setting == Setting::margin))
             continue;

@@ -94,22 +94,22 @@ std::string vips_error_text(const vips::VError& error) {
 
 // Opens a picture for reading without ever blocking: a FIFO or device named like a photo must
 // not hang the run.
-int open_picture(const std::string& path) {
+int open_photograph(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw PictureError(FailureKind::read, std::strerror(errno));
+    if (fd < 0) throw RunError(FailureKind::read, std::strerror(errno));
     struct stat info {};
     if (fstat(fd, &info) != 0) {
         int error = errno;
         close(fd);
-        throw PictureError(FailureKind::read, std::strerror(error));
+        throw RunError(FailureKind::read, std::strerror(error));
     }
     if (S_ISDIR(info.st_mode)) {
         close(fd);
-        throw PictureError(FailureKind::read, std::strerror(EISDIR));
+        throw RunError(FailureKind::read, std::strerror(EISDIR));
     }
     if (!S_ISREG(info.st_mode)) {
         close(fd);
-        throw PictureError(FailureKind::read, "not a regular file");
+        throw RunError(FailureKind::read, "not a regular file");
     }
     return fd;
 }

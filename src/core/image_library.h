@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/picture_error.h"
 #include "core/raster.h"
+#include "core/run_error.h"
 
 // What every use of the image library shares: starting it, taking turns with it, its error
 // texts, and opening files and rasters for it.
@@ -40,7 +40,7 @@ std::string vips_error_text(const vips::VError& error);
 // keeps one error log for the whole process, so a failure's text may hold other threads'
 // failures or have been cleared by them. A failed attempt is therefore made again while no
 // other thread uses the library, on an empty log, and that attempt's text alone is thrown, as
-// PictureError(kind, context + text): the same text whatever else runs.
+// RunError(kind, context + text): the same text whatever else runs.
 template <class Attempt>
 auto with_own_error_text(FailureKind kind, const std::string& context, Attempt attempt)
     -> decltype(attempt()) {
@@ -56,13 +56,13 @@ auto with_own_error_text(FailureKind kind, const std::string& context, Attempt a
     } catch (const vips::VError& error) {
         std::string text = vips_error_text(error);
         vips_error_clear();
-        throw PictureError(kind, context + text);
+        throw RunError(kind, context + text);
     }
 }
 
 /// Opens a photograph for reading without ever blocking: a FIFO or device named like a photo
-/// must not hang the run. Throws PictureError (read).
-int open_picture(const std::string& path);
+/// must not hang the run. Throws RunError (read).
+int open_photograph(const std::string& path);
 
 /// The raster's pixels as a library image, without a copy: the raster must outlive the image.
 vips::VImage from_raster(const Raster& raster);

@@ -21,7 +21,7 @@ public:
     /// Page and row progress ("Starting page 2", "Finished row 3 on page 1").
     virtual void set_page_status(const std::string& text) = 0;
     /// Shows the tile just placed. It may return before the tile shows, and keeps no reference
-    /// to it. Throws PictureError when this tile, or one handed over before it, cannot be shown.
+    /// to it. Throws RunError when this tile, or one handed over before it, cannot be shown.
     virtual void update_thumbnail(const Raster& tile) = 0;
     /// Whether each page is to be opened once written (read anew at every page).
     virtual bool opens_pages() = 0;

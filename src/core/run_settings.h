@@ -26,9 +26,9 @@ struct CaptionFonts {
 enum class SheetFormat { jpeg, pdf, both };
 /// The order photographs are placed in: byte order of their names, names with runs of digits
 /// compared as numbers, or capture time.
-enum class PictureOrder { name, natural, date };
+enum class PhotographOrder { name, natural, date };
 /// Which files are photographs: names marked like JPEGs, or every format the program reads.
-enum class PictureFormats { jpeg, all };
+enum class PhotographFormats { jpeg, all };
 /// How a photograph fills its tile: resized to it whatever its proportions, shown whole inside
 /// it, or cropped about its centre to fill it.
 enum class TileFit { stretch, whole, fill };
@@ -39,7 +39,7 @@ enum class TileFit { stretch, whole, fill };
 struct RunSettings {
     std::string input_directory;
     std::string output_directory;
-    std::int64_t picture_width = 250;
+    std::int64_t tile_width = 250;
     std::int64_t border_thickness = 5;
     std::string border_color = "red";
     std::string output_filename = "mosavo";
@@ -80,14 +80,14 @@ struct RunSettings {
     std::string footer;
 
     // Which photographs, in what order, and how each fills its tile.
-    PictureOrder order = PictureOrder::name;
+    PhotographOrder order = PhotographOrder::name;
     /// Turns the order round, whichever it is.
     bool reverse_order = false;
     /// The seed of the shuffle when randomizing; without one the run draws one and logs it.
     std::optional<std::uint64_t> shuffle_seed;
     /// Each folder starts a new page (with subdirs).
     bool per_folder = false;
-    PictureFormats formats = PictureFormats::jpeg;
+    PhotographFormats formats = PhotographFormats::jpeg;
     /// Keeps both a camera raw file and the JPEG of the same name beside it.
     bool keep_pairs = false;
     TileFit fit = TileFit::stretch;

@@ -28,9 +28,9 @@ CropBox page_box(double width, double height) {
 
 }  // namespace
 
-PageGeometry::PageGeometry(std::int64_t picture_width, double cell_height, std::int64_t border,
+PageGeometry::PageGeometry(std::int64_t tile_width, double cell_height, std::int64_t border,
                            CanvasSize canvas)
-    : width_(picture_width),
+    : width_(tile_width),
       height_(cell_height),
       border_(border),
       canvas_(canvas),

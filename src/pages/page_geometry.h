@@ -14,8 +14,8 @@ struct CanvasSize {
 
 /// The cell height for a picture width: a little more than three quarters of it (the division by
 /// 1.33333333333333 rather than by 4/3 decides some row counts, so it stays exactly this).
-inline double cell_height(std::int64_t picture_width) {
-    return static_cast<double>(picture_width) / 1.33333333333333;
+inline double cell_height(std::int64_t tile_width) {
+    return static_cast<double>(tile_width) / 1.33333333333333;
 }
 
 /// The part of a canvas that a page file keeps, from its top-left corner.
@@ -30,7 +30,7 @@ struct CropBox {
 /// fractional and are cut to whole pixels only for pasting and cropping.
 class PageGeometry {
 public:
-    PageGeometry(std::int64_t picture_width, double cell_height, std::int64_t border,
+    PageGeometry(std::int64_t tile_width, double cell_height, std::int64_t border,
                  CanvasSize canvas = {});
 
     /// Top-left corner of the next tile on the canvas.

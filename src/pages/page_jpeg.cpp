@@ -47,8 +47,8 @@ void write_page_jpeg(const Raster& canvas, CropBox box, Rgb background, std::int
         page_jpeg_bytes(canvas, box, background, dpi, quality, page.final_path());
     // A second attempt writes the file afresh.
     if (lseek(page.fd(), 0, SEEK_SET) == 0 && ftruncate(page.fd(), 0) != 0)
-        throw PictureError(FailureKind::write, "cannot write " + page.final_path() + ": " +
-                                                   std::string(std::strerror(errno)));
+        throw RunError(FailureKind::write, "cannot write " + page.final_path() + ": " +
+                                               std::string(std::strerror(errno)));
     page.write(bytes);
 }
 

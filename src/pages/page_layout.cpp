@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "core/picture_error.h"
+#include "core/run_error.h"
 #include "core/shown_name.h"
 #include "pages/page_jpeg.h"
 #include "pages/staged_file.h"
@@ -67,7 +67,7 @@ void paste_tile(Raster& canvas, const Raster& tile, std::int64_t left, std::int6
 PageLayout::PageLayout(PageOptions options, ReportChannel& reporter)
     : options_(std::move(options)),
       reporter_(reporter),
-      geometry_(options_.picture_width, options_.cell_height, options_.border,
+      geometry_(options_.tile_width, options_.cell_height, options_.border,
                 options_.frame.tile_area()),
       canvas_(static_cast<int>(options_.frame.canvas.width),
               static_cast<int>(options_.frame.canvas.height), 3) {
@@ -86,7 +86,7 @@ void PageLayout::hand_over(const Raster& tile) {
     // the page, and the user hears of it once.
     try {
         reporter_.update_thumbnail(tile);
-    } catch (const PictureError& error) {
+    } catch (const RunError& error) {
         if (hand_over_failed_) return;
         hand_over_failed_ = true;
         reporter_.write("Cannot show tiles in the progress window: " + std::string(error.what()) +
@@ -101,7 +101,7 @@ void PageLayout::open_page(const std::string& path, bool tell_reason) {
 }
 
 SheetPlace PageLayout::place_tile(const Raster& tile, const std::string& path,
-                                  const PictureMetadata& metadata) {
+                                  const PhotographMetadata& metadata) {
     // Tiles are laid out below the header's band.
     const std::int64_t left = geometry_.paste_x();
     const std::int64_t top = geometry_.paste_y() + options_.frame.header_band;
@@ -110,7 +110,7 @@ SheetPlace PageLayout::place_tile(const Raster& tile, const std::string& path,
     document_summary_ += "\r\n" + shown_name(path);
     ++tiles_on_page_;
     const SheetPlace place{geometry_.page(), geometry_.row(), ++column_};
-    pictures_on_page_.push_back(
+    photographs_on_sheet_.push_back(
         {path, place.row, place.column, left, top, tile.width, tile.height});
     if (metadata.taken) {
         if (!first_taken_ || *metadata.taken < *first_taken_) first_taken_ = metadata.taken;
@@ -157,7 +157,7 @@ void PageLayout::write_page(CropBox box, bool last) {
         }
         if (jpeg) jpeg->commit();
         if (map) map->commit();
-    } catch (const PictureError& error) {
+    } catch (const RunError& error) {
         throw PageNotWritten(page, tiles_on_page_, error.what());
     }
     // The PDF takes its name last, once every page file is there: a run that stops never
@@ -165,14 +165,14 @@ void PageLayout::write_page(CropBox box, bool last) {
     if (last && pdf_) {
         try {
             pdf_->commit(options_.write_document_maps, [this] { reporter_.stop_if_cancelled(); });
-        } catch (const PictureError& error) {
+        } catch (const RunError& error) {
             throw PageNotWritten(page, tiles_on_page_, error.what());
         }
     }
     if (writes_jpegs()) ++pages_written_;
     tiles_on_page_ = 0;
     column_ = 0;
-    pictures_on_page_.clear();
+    photographs_on_sheet_.clear();
     first_taken_.reset();
     last_taken_.reset();
 }
@@ -191,7 +191,7 @@ void PageLayout::add_to_pdf(const std::string& jpeg, CropBox sheet) {
     if (!pdf_)
         pdf_ = std::make_unique<SheetPdf>(*pdf_path(), options_.frame.paper, options_.pdf_title,
                                           options_.pdf_author);
-    pdf_->add_sheet({geometry_.page(), &jpeg, sheet.width, sheet.height, pictures_on_page_});
+    pdf_->add_sheet({geometry_.page(), &jpeg, sheet.width, sheet.height, photographs_on_sheet_});
 }
 
 CropBox PageLayout::add_headings(CropBox tiles) {
@@ -220,7 +220,7 @@ CropBox PageLayout::add_headings(CropBox tiles) {
         try {
             lettering_->draw_line(canvas_, fill_heading(text, facts), {padding, top, width, height},
                                   ink);
-        } catch (const PictureError& error) {
+        } catch (const RunError& error) {
             // The sheets are worth having without their header; the user hears of it once.
             if (lettering_failed_) return;
             lettering_failed_ = true;

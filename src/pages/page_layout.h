@@ -15,7 +15,7 @@
 #include "pages/paper.h"
 #include "pages/sheet_index.h"
 #include "pages/sheet_pdf.h"
-#include "photographs/picture_metadata.h"
+#include "photographs/photograph_metadata.h"
 #include "text/caption.h"
 #include "text/sheet_heading.h"
 #include "text/sheet_lettering.h"
@@ -27,7 +27,7 @@ std::string sheet_pdf_path(const std::string& output_directory, const std::strin
 
 /// What the page layout takes from its run.
 struct PageOptions {
-    std::int64_t picture_width = 250;
+    std::int64_t tile_width = 250;
     double cell_height = 0;
     std::int64_t border = 5;
     Rgb color;
@@ -83,7 +83,7 @@ public:
     /// written.
     /// Gives where the tile went.
     SheetPlace place_tile(const Raster& tile, const std::string& path,
-                          const PictureMetadata& metadata = {});
+                          const PhotographMetadata& metadata = {});
 
     /// Names the folder of the sheet under construction, for a header's or footer's {folder}
     /// (the input folder's name until set).
@@ -125,7 +125,7 @@ private:
 
     // Paper and print output.
     int column_ = 0;
-    std::vector<PlacedPicture> pictures_on_page_;
+    std::vector<PlacedPhotograph> photographs_on_sheet_;
     std::optional<CaptureTime> first_taken_;
     std::optional<CaptureTime> last_taken_;
     std::unique_ptr<Lettering> lettering_;

@@ -7,11 +7,10 @@
 
 namespace mosavo {
 
-/// How many tiles `picture_width` wide each row of a canvas `canvas_width` wide holds with
+/// How many tiles `tile_width` wide each row of a canvas `canvas_width` wide holds with
 /// `border`, as PageGeometry wraps its rows: at least one, since a row always takes its first
 /// tile.
-std::int64_t tiles_per_row(std::int64_t picture_width, std::int64_t border,
-                           std::int64_t canvas_width);
+std::int64_t tiles_per_row(std::int64_t tile_width, std::int64_t border, std::int64_t canvas_width);
 
 /// The largest picture width that puts exactly `columns` tiles in each row (within the widths a
 /// run accepts); nothing when no width does.
@@ -20,6 +19,6 @@ std::optional<std::int64_t> width_for_columns(std::int64_t columns, std::int64_t
 
 /// The picture width a run uses on a canvas `canvas_width` wide: the one its columns ask for
 /// when they are set and possible, else its own.
-std::int64_t run_picture_width(const RunSettings& settings, std::int64_t canvas_width);
+std::int64_t run_tile_width(const RunSettings& settings, std::int64_t canvas_width);
 
 }  // namespace mosavo

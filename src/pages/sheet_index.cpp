@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/picture_error.h"
+#include "core/run_error.h"
 
 namespace mosavo {
 
@@ -12,13 +12,13 @@ namespace {
 // memory stays flat however long the list.
 constexpr std::size_t kFlushBytes = 64 * 1024;
 
-const char* outcome_name(PictureOutcome outcome) {
+const char* outcome_name(PhotographOutcome outcome) {
     switch (outcome) {
-        case PictureOutcome::placed:
+        case PhotographOutcome::placed:
             return "placed";
-        case PictureOutcome::skipped:
+        case PhotographOutcome::skipped:
             return "skipped";
-        case PictureOutcome::failed:
+        case PhotographOutcome::failed:
             return "failed";
     }
     return "";
@@ -54,8 +54,8 @@ SheetIndex::SheetIndex(const std::string& path) : file_(path) {
     pending_ = "sheet,row,column,path,outcome,reason,taken,width,height\r\n";
 }
 
-void SheetIndex::add(const std::string& path, SheetPlace place, PictureOutcome outcome,
-                     const std::string& reason, const PictureMetadata* metadata) {
+void SheetIndex::add(const std::string& path, SheetPlace place, PhotographOutcome outcome,
+                     const std::string& reason, const PhotographMetadata* metadata) {
     if (!failure_.empty()) return;
     std::string row = place_number(place.sheet) + "," + place_number(place.row) + "," +
                       place_number(place.column) + "," + csv_field(path) + "," +
@@ -72,7 +72,7 @@ void SheetIndex::add(const std::string& path, SheetPlace place, PictureOutcome o
     // and hears of it when the index is to take its name.
     try {
         flush();
-    } catch (const PictureError& error) {
+    } catch (const RunError& error) {
         failure_ = error.what();
         pending_.clear();
     }
@@ -84,7 +84,7 @@ void SheetIndex::flush() {
 }
 
 void SheetIndex::commit() {
-    if (!failure_.empty()) throw PictureError(FailureKind::write, failure_);
+    if (!failure_.empty()) throw RunError(FailureKind::write, failure_);
     flush();
     file_.commit();
 }

@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "pages/staged_file.h"
-#include "photographs/picture_metadata.h"
+#include "photographs/photograph_metadata.h"
 
 namespace mosavo {
 
 /// What became of a listed photograph.
-enum class PictureOutcome { placed, skipped, failed };
+enum class PhotographOutcome { placed, skipped, failed };
 
 /// Where a photograph went: its sheet, row and column, or nowhere (all 0).
 struct SheetPlace {
@@ -23,14 +23,14 @@ struct SheetPlace {
 /// size. Rows are written as they come; the file appears under its name only on commit().
 class SheetIndex {
 public:
-    /// Starts the file with its header row. Throws PictureError ("write").
+    /// Starts the file with its header row. Throws RunError ("write").
     explicit SheetIndex(const std::string& path);
 
     /// One photograph. `metadata` is null when the photograph could not be read. Never throws:
     /// once a write fails, the rows go nowhere and commit() tells why.
-    void add(const std::string& path, SheetPlace place, PictureOutcome outcome,
-             const std::string& reason, const PictureMetadata* metadata);
-    /// Writes what is left and gives the file its name. Throws PictureError ("write"), also for
+    void add(const std::string& path, SheetPlace place, PhotographOutcome outcome,
+             const std::string& reason, const PhotographMetadata* metadata);
+    /// Writes what is left and gives the file its name. Throws RunError ("write"), also for
     /// a write that failed before.
     void commit();
     /// The file's name once committed.

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <functional>
 
-#include "core/picture_error.h"
+#include "core/run_error.h"
 #include "core/shown_name.h"
 #include "photographs/listing.h"
 #include "text/caption_detail.h"
@@ -117,7 +117,7 @@ cairo_status_t write_to_file(void* closure, const unsigned char* data, unsigned 
     try {
         pdf->first->write(std::string_view(reinterpret_cast<const char*>(data), length));
         return CAIRO_STATUS_SUCCESS;
-    } catch (const PictureError& error) {
+    } catch (const RunError& error) {
         if (pdf->second->empty()) *pdf->second = error.what();
         return CAIRO_STATUS_WRITE_ERROR;
     }
@@ -157,10 +157,10 @@ void SheetPdf::check() {
     cairo_status_t status = cairo_surface_status(cairo_->surface);
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_status(cairo_->context);
     if (status == CAIRO_STATUS_SUCCESS) return;
-    throw PictureError(FailureKind::write, write_error_.empty()
-                                               ? "cannot write " + file_.final_path() + ": " +
-                                                     cairo_status_to_string(status)
-                                               : write_error_);
+    throw RunError(FailureKind::write, write_error_.empty()
+                                           ? "cannot write " + file_.final_path() + ": " +
+                                                 cairo_status_to_string(status)
+                                           : write_error_);
 }
 
 void SheetPdf::add_sheet(const FinishedSheet& sheet) {
@@ -178,7 +178,7 @@ void SheetPdf::add_sheet(const FinishedSheet& sheet) {
     auto* bytes = static_cast<unsigned char*>(std::malloc(sheet.jpeg->size()));
     if (bytes == nullptr) {
         cairo_surface_destroy(image);
-        throw PictureError(FailureKind::memory, "no memory for the sheet in the PDF");
+        throw RunError(FailureKind::memory, "no memory for the sheet in the PDF");
     }
     std::memcpy(bytes, sheet.jpeg->data(), sheet.jpeg->size());
     cairo_surface_set_mime_data(image, CAIRO_MIME_TYPE_JPEG, bytes, sheet.jpeg->size(), std::free,
@@ -203,7 +203,7 @@ void SheetPdf::add_sheet(const FinishedSheet& sheet) {
     // points at objects it never wrote.
     if (!sheet.pictures.empty()) cairo_tag_begin(cr, kSheetTag, "");
     int row = 0;
-    for (const PlacedPicture& picture : sheet.pictures) {
+    for (const PlacedPhotograph& picture : sheet.pictures) {
         if (picture.row != row) {
             row = picture.row;
             std::string target = page + " pos=[" + number(left) + " " +
@@ -318,10 +318,10 @@ void SheetPdf::commit(bool with_index, const std::function<void()>& between_page
     cairo_surface_finish(cairo_->surface);
     cairo_status_t status = cairo_surface_status(cairo_->surface);
     if (status != CAIRO_STATUS_SUCCESS)
-        throw PictureError(FailureKind::write, write_error_.empty()
-                                                   ? "cannot write " + file_.final_path() + ": " +
-                                                         cairo_status_to_string(status)
-                                                   : write_error_);
+        throw RunError(FailureKind::write, write_error_.empty()
+                                               ? "cannot write " + file_.final_path() + ": " +
+                                                     cairo_status_to_string(status)
+                                               : write_error_);
     file_.commit();
 }
 

@@ -12,7 +12,7 @@
 namespace mosavo {
 
 /// One photograph as it lies on a finished sheet, in the sheet's pixels.
-struct PlacedPicture {
+struct PlacedPhotograph {
     std::string path;
     int row = 1;
     int column = 1;
@@ -29,7 +29,7 @@ struct FinishedSheet {
     const std::string* jpeg = nullptr;
     std::int64_t width = 0;
     std::int64_t height = 0;
-    std::vector<PlacedPicture> pictures;
+    std::vector<PlacedPhotograph> pictures;
 };
 
 /// A run's sheets as one PDF, a page per sheet at the paper's true size, written as the sheets
@@ -40,17 +40,17 @@ struct FinishedSheet {
 /// commit(); dropped before that, it leaves nothing.
 class SheetPdf {
 public:
-    /// `title` and `author` fill the document's fields. Throws PictureError ("write") when the
+    /// `title` and `author` fill the document's fields. Throws RunError ("write") when the
     /// temporary file cannot be made.
     SheetPdf(const std::string& path, SheetPaper paper, std::string title, std::string author);
     ~SheetPdf();
     SheetPdf(const SheetPdf&) = delete;
     SheetPdf& operator=(const SheetPdf&) = delete;
 
-    /// Adds a page for the sheet. Throws PictureError ("write") when the PDF cannot be written.
+    /// Adds a page for the sheet. Throws RunError ("write") when the PDF cannot be written.
     void add_sheet(const FinishedSheet& sheet);
     /// Adds the index pages (when `with_index`), finishes the PDF and gives it its name. Throws
-    /// PictureError ("write"). `between_pages` runs before each index page after the first:
+    /// RunError ("write"). `between_pages` runs before each index page after the first:
     /// whatever it throws ends the PDF unwritten.
     void commit(bool with_index, const std::function<void()>& between_pages = {});
 

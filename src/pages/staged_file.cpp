@@ -8,7 +8,7 @@
 #include <random>
 #include <set>
 
-#include "core/picture_error.h"
+#include "core/run_error.h"
 
 namespace mosavo {
 
@@ -71,8 +71,7 @@ StagedFile::~StagedFile() {
 }
 
 void StagedFile::fail(int error) const {
-    throw PictureError(FailureKind::write,
-                       "cannot write " + final_path_ + ": " + std::strerror(error));
+    throw RunError(FailureKind::write, "cannot write " + final_path_ + ": " + std::strerror(error));
 }
 
 void StagedFile::write(std::string_view bytes) {

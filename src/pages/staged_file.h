@@ -11,7 +11,7 @@ namespace mosavo {
 /// An output file that appears under its name only once it is complete. It is written under a
 /// hidden temporary name in the same folder (so the final rename cannot cross file systems) and
 /// renamed over the final name by commit(); until then any earlier file of that name stays
-/// whole. Dropped without commit(), it removes its temporary file. Failures throw PictureError
+/// whole. Dropped without commit(), it removes its temporary file. Failures throw RunError
 /// ("write") naming the final path.
 class StagedFile {
 public:

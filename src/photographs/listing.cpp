@@ -9,8 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "photographs/picture_format.h"
-#include "photographs/picture_order.h"
+#include "photographs/photograph_format.h"
+#include "photographs/photograph_order.h"
 
 namespace mosavo {
 
@@ -160,8 +160,8 @@ bool passes_name_filter(const std::string& path) {
     return marked && !name.starts_with('.') && !name.starts_with('_');
 }
 
-Listing list_pictures(const std::string& folder, bool subdirs, const OwnOutput& own_output,
-                      const ListingRule& rule) {
+Listing list_photographs(const std::string& folder, bool subdirs, const OwnOutput& own_output,
+                         const ListingRule& rule) {
     Listing listing;
     std::string top = absolute_normal(folder);
     std::vector<std::string> paths;
@@ -174,26 +174,26 @@ Listing list_pictures(const std::string& folder, bool subdirs, const OwnOutput& 
     }
     OwnOutputTest own(own_output);
     for (std::string& path : paths) {
-        if (!passes_name_filter(path) && !(rule.formats == PictureFormats::all &&
-                                           has_picture_extension(path) && !is_hidden(path)))
+        if (!passes_name_filter(path) && !(rule.formats == PhotographFormats::all &&
+                                           has_photograph_extension(path) && !is_hidden(path)))
             continue;
         if (own.matches(path))
             ++listing.left_out;
         else
             listing.pictures.push_back(std::move(path));
     }
-    if (rule.formats == PictureFormats::all && !rule.keep_pairs)
+    if (rule.formats == PhotographFormats::all && !rule.keep_pairs)
         drop_raw_beside_jpeg(listing.pictures);
     return listing;
 }
 
 Listing list_run_photographs(const RunSettings& settings) {
     ListingRule rule;
-    rule.natural_names = settings.order != PictureOrder::name;
+    rule.natural_names = settings.order != PhotographOrder::name;
     rule.formats = settings.formats;
     rule.keep_pairs = settings.keep_pairs;
-    return list_pictures(settings.input_directory, settings.subdirs,
-                         {settings.output_directory, settings.output_filename}, rule);
+    return list_photographs(settings.input_directory, settings.subdirs,
+                            {settings.output_directory, settings.output_filename}, rule);
 }
 
 }  // namespace mosavo

@@ -25,9 +25,9 @@ struct OwnOutput {
 struct ListingRule {
     /// Names in natural order (natural_less) at every level rather than in byte order.
     bool natural_names = false;
-    /// With PictureFormats::all, every file named with the extension of a format the program
+    /// With PhotographFormats::all, every file named with the extension of a format the program
     /// reads is a picture too (picture_format.h).
-    PictureFormats formats = PictureFormats::jpeg;
+    PhotographFormats formats = PhotographFormats::jpeg;
     /// Keeps a camera raw file whose folder holds a JPEG of the same stem; otherwise only the
     /// JPEG is listed.
     bool keep_pairs = false;
@@ -51,8 +51,8 @@ struct Listing {
 /// followed. Entries are sorted by name at every level. Files named like `own_output`'s files in
 /// its folder are left out.
 /// `rule` sets the order of names and which files are pictures.
-Listing list_pictures(const std::string& folder, bool subdirs, const OwnOutput& own_output = {},
-                      const ListingRule& rule = {});
+Listing list_photographs(const std::string& folder, bool subdirs, const OwnOutput& own_output = {},
+                         const ListingRule& rule = {});
 
 /// The listing a run with `settings` makes: its input folder, with or without subfolders, in the
 /// order of names and of the formats it asks for, without its own output. The run and the

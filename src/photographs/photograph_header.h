@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "photographs/picture_metadata.h"
+#include "photographs/photograph_metadata.h"
 
 namespace mosavo {
 
@@ -11,6 +11,6 @@ namespace mosavo {
 /// metadata: for work before the pictures are decoded (ordering by date); a file named like a
 /// camera raw file is read as one. Nothing when it is no picture the library knows or cannot be
 /// opened.
-std::optional<PictureMetadata> read_header_metadata(const std::string& path);
+std::optional<PhotographMetadata> read_header_metadata(const std::string& path);
 
 }  // namespace mosavo

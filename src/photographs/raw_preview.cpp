@@ -5,7 +5,7 @@
 #include <ctime>
 #include <memory>
 
-#include "core/picture_error.h"
+#include "core/run_error.h"
 
 namespace mosavo {
 
@@ -20,13 +20,13 @@ std::string descriptor_path(int fd) {
 void open_raw(LibRaw& raw, int fd) {
     int result = raw.open_file(descriptor_path(fd).c_str());
     if (result != LIBRAW_SUCCESS)
-        throw PictureError(FailureKind::decode,
-                           std::string("cannot read the raw file: ") + libraw_strerror(result));
+        throw RunError(FailureKind::decode,
+                       std::string("cannot read the raw file: ") + libraw_strerror(result));
 }
 
-PictureMetadata metadata_of(const LibRaw& raw) {
+PhotographMetadata metadata_of(const LibRaw& raw) {
     const libraw_data_t& data = raw.imgdata;
-    PictureMetadata metadata;
+    PhotographMetadata metadata;
     if (data.other.timestamp > 0) {
         std::time_t stamp = data.other.timestamp;
         std::tm local{};
@@ -65,13 +65,13 @@ RawPreview read_raw_preview(int fd) {
     open_raw(*raw, fd);
     int result = raw->unpack_thumb();
     if (result != LIBRAW_SUCCESS)
-        throw PictureError(FailureKind::decode,
-                           std::string("the raw file has no preview: ") + libraw_strerror(result));
+        throw RunError(FailureKind::decode,
+                       std::string("the raw file has no preview: ") + libraw_strerror(result));
     int error = 0;
     libraw_processed_image_t* image = raw->dcraw_make_mem_thumb(&error);
     if (!image)
-        throw PictureError(FailureKind::decode,
-                           std::string("the raw file has no preview: ") + libraw_strerror(error));
+        throw RunError(FailureKind::decode,
+                       std::string("the raw file has no preview: ") + libraw_strerror(error));
     std::unique_ptr<libraw_processed_image_t, void (*)(libraw_processed_image_t*)> owned(
         image, LibRaw::dcraw_clear_mem);
 
@@ -88,12 +88,12 @@ RawPreview read_raw_preview(int fd) {
         preview.bands = image->colors;
         preview.pixels.assign(image->data, image->data + image->data_size);
     } else {
-        throw PictureError(FailureKind::decode, "the raw file's preview is in an unknown form");
+        throw RunError(FailureKind::decode, "the raw file's preview is in an unknown form");
     }
     return preview;
 }
 
-PictureMetadata read_raw_metadata(int fd) {
+PhotographMetadata read_raw_metadata(int fd) {
     auto raw = std::make_unique<LibRaw>();
     open_raw(*raw, fd);
     return metadata_of(*raw);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "photographs/picture_metadata.h"
+#include "photographs/photograph_metadata.h"
 
 namespace mosavo {
 
@@ -20,15 +20,15 @@ struct RawPreview {
     /// How to turn it upright, as an EXIF orientation (1: as it is).
     int orientation = 1;
     /// What the raw file's own metadata says.
-    PictureMetadata metadata;
+    PhotographMetadata metadata;
 };
 
 /// Reads the embedded preview of the camera raw file open as `fd`, and its metadata. Throws
-/// PictureError (decode) when the file has no preview the program can show.
+/// RunError (decode) when the file has no preview the program can show.
 RawPreview read_raw_preview(int fd);
 
 /// Reads the metadata of the camera raw file open as `fd` without its preview. Throws
-/// PictureError (decode) when it is no raw file the library knows.
-PictureMetadata read_raw_metadata(int fd);
+/// RunError (decode) when it is no raw file the library knows.
+PhotographMetadata read_raw_metadata(int fd);
 
 }  // namespace mosavo

@@ -6,15 +6,15 @@
 #include <optional>
 #include <vector>
 
-#include "core/picture_error.h"
 #include "core/report_channel.h"
+#include "core/run_error.h"
 #include "core/shown_name.h"
 #include "pages/page_geometry.h"
 #include "pages/page_layout.h"
 #include "pages/sheet_index.h"
 #include "pages/sheet_pdf.h"
 #include "photographs/listing.h"
-#include "photographs/picture_order.h"
+#include "photographs/photograph_order.h"
 #include "run/run_messages.h"
 #include "text/sheet_heading.h"
 #include "tiles/tile_pipeline.h"
@@ -84,22 +84,22 @@ std::optional<std::vector<std::string>> list_stage(const RunSettings& settings,
 // How many photographs the settings that are off would find in a folder where the run found
 // none. Only a hint: folders that cannot be listed count as empty.
 MissedPhotographs missed_photographs(const RunSettings& settings) {
-    auto count = [&](bool subdirs, PictureFormats formats) {
+    auto count = [&](bool subdirs, PhotographFormats formats) {
         ListingRule rule;
         rule.formats = formats;
         rule.keep_pairs = settings.keep_pairs;
-        return static_cast<int>(list_pictures(settings.input_directory, subdirs,
-                                              {settings.output_directory, settings.output_filename},
-                                              rule)
-                                    .pictures.size());
+        return static_cast<int>(
+            list_photographs(settings.input_directory, subdirs,
+                             {settings.output_directory, settings.output_filename}, rule)
+                .pictures.size());
     };
-    const bool formats_off = settings.formats == PictureFormats::jpeg;
+    const bool formats_off = settings.formats == PhotographFormats::jpeg;
     MissedPhotographs missed;
     if (!settings.subdirs) missed.in_subfolders = count(true, settings.formats);
-    if (formats_off) missed.of_other_formats = count(settings.subdirs, PictureFormats::all);
+    if (formats_off) missed.of_other_formats = count(settings.subdirs, PhotographFormats::all);
     if (!settings.subdirs && formats_off && missed.in_subfolders == 0 &&
         missed.of_other_formats == 0)
-        missed.with_both = count(true, PictureFormats::all);
+        missed.with_both = count(true, PhotographFormats::all);
     return missed;
 }
 
@@ -137,18 +137,18 @@ std::string relative_folder(const std::string& folder, const std::string& top) {
 }
 
 void report_failure(ReportChannel& channel, const std::string& path,
-                    const PictureFailure& failure) {
+                    const PhotographFailure& failure) {
     channel.write_error("Error processing pic " + shown_name(path) + " " + failure.text);
     channel.write_error("Debug info: " + std::string(name_of(failure.kind)) + ", " + failure.text);
 }
 
 // Prepares every picture (ahead, on the pipeline's threads) and places it, strictly in list
 // order. A page that cannot be written ends it: PageNotWritten goes to the caller.
-void place_pictures(const RunPlan& plan, const std::vector<std::string>& pic_listing,
-                    PageLayout& layout, ReportChannel& channel, const RunEnvironment& environment,
-                    int& placed_up_to, SheetIndex* index) {
+void place_photographs(const RunPlan& plan, const std::vector<std::string>& listing,
+                       PageLayout& layout, ReportChannel& channel,
+                       const RunEnvironment& environment, int& placed_up_to, SheetIndex* index) {
     const RunSettings& settings = plan.settings;
-    const int total_pictures = static_cast<int>(pic_listing.size());
+    const int total_photographs = static_cast<int>(listing.size());
     std::optional<TileCache> cache;
     if (settings.use_tile_cache && !environment.cache_folder.empty())
         cache.emplace(environment.cache_folder, settings.tile_cache_limit);
@@ -159,7 +159,7 @@ void place_pictures(const RunPlan& plan, const std::vector<std::string>& pic_lis
     const TileRecipe recipe = run_tile_recipe(plan, cache ? &*cache : nullptr);
     std::optional<CaptionFonts> caption_fonts;
     if (settings.overlay) caption_fonts = environment.caption_fonts;
-    TilePipeline pipeline(pic_listing, recipe, caption_fonts, environment.jobs, plan.captions);
+    TilePipeline pipeline(listing, recipe, caption_fonts, environment.jobs, plan.captions);
 
     int skipped_files = 0;
     // With a page per folder: the folder of the pictures placed last, and its path from the
@@ -167,8 +167,8 @@ void place_pictures(const RunPlan& plan, const std::vector<std::string>& pic_lis
     std::optional<std::string> current_folder;
     std::string current_folder_shown;
     const std::string top = listed_top_folder(settings.input_directory);
-    for (int n = 1; n <= total_pictures; ++n) {
-        const std::string& path = pic_listing[n - 1];
+    for (int n = 1; n <= total_photographs; ++n) {
+        const std::string& path = listing[n - 1];
         if (settings.per_folder && folder_of(path) != current_folder) {
             current_folder = folder_of(path);
             current_folder_shown = shown_name(relative_folder(*current_folder, top));
@@ -180,35 +180,35 @@ void place_pictures(const RunPlan& plan, const std::vector<std::string>& pic_lis
         }
         std::string name = shown_name(file_name_of(path));
         channel.write("Processing " + name + " (" + std::to_string(n) + " of " +
-                      std::to_string(total_pictures) + ")");
+                      std::to_string(total_photographs) + ")");
         placed_up_to = n;
         PreparedTile prepared = pipeline.take_next();
-        if (auto* failure = std::get_if<PictureFailure>(&prepared)) {
+        if (auto* failure = std::get_if<PhotographFailure>(&prepared)) {
             report_failure(channel, path, *failure);
-            if (index) index->add(path, {}, PictureOutcome::failed, failure->text, nullptr);
+            if (index) index->add(path, {}, PhotographOutcome::failed, failure->text, nullptr);
         } else if (auto* skipped = std::get_if<SkippedForShape>(&prepared)) {
             ++skipped_files;
             std::string ratio = format_ratio(skipped->proportions);
             channel.write("Skipping " + name + " since it's aspect ratio is " + ratio +
                           ":1 (skipped file # " + std::to_string(skipped_files) + ")");
             if (index)
-                index->add(path, {}, PictureOutcome::skipped, "aspect ratio is " + ratio + ":1",
+                index->add(path, {}, PhotographOutcome::skipped, "aspect ratio is " + ratio + ":1",
                            &skipped->metadata);
         } else {
             const TileReady& ready = std::get<TileReady>(prepared);
             try {
                 SheetPlace place = layout.place_tile(ready.tile, path, ready.metadata);
-                if (index) index->add(path, place, PictureOutcome::placed, "", &ready.metadata);
+                if (index) index->add(path, place, PhotographOutcome::placed, "", &ready.metadata);
             } catch (const PageNotWritten&) {
                 throw;
             } catch (const std::exception&) {
-                PictureFailure failure = current_failure();
+                PhotographFailure failure = current_failure();
                 report_failure(channel, path, failure);
                 if (index)
-                    index->add(path, {}, PictureOutcome::failed, failure.text, &ready.metadata);
+                    index->add(path, {}, PhotographOutcome::failed, failure.text, &ready.metadata);
             }
         }
-        channel.progress(n, total_pictures);
+        channel.progress(n, total_photographs);
     }
 }
 
@@ -236,15 +236,14 @@ bool run(const RunPlan& plan, ReportChannel& channel, const RunEnvironment& envi
     environment.pause(kPauseBeforeRun);
     double start_time = environment.clock();
     if (settings.columns > 0)
-        channel.write("Picture width " + std::to_string(plan.picture_width) + " pixels puts " +
+        channel.write("Picture width " + std::to_string(plan.tile_width) + " pixels puts " +
                       std::to_string(settings.columns) + " photographs in each row.");
 
-    std::optional<std::vector<std::string>> pic_listing = list_stage(settings, channel);
-    if (!pic_listing) return false;
-    if (pic_listing->empty() && stops_without_photographs(settings, channel, environment))
-        return false;
-    int total_pictures = static_cast<int>(pic_listing->size());
-    channel.write("There are " + std::to_string(total_pictures) +
+    std::optional<std::vector<std::string>> listing = list_stage(settings, channel);
+    if (!listing) return false;
+    if (listing->empty() && stops_without_photographs(settings, channel, environment)) return false;
+    int total_photographs = static_cast<int>(listing->size());
+    channel.write("There are " + std::to_string(total_photographs) +
                   " pics to be mosavoed. Or is it mosavat?");
 
     environment.pause(kPauseAfterCount);
@@ -262,10 +261,10 @@ bool run(const RunPlan& plan, ReportChannel& channel, const RunEnvironment& envi
             channel.write("Shuffled with seed " + std::to_string(seed));
         }
     }
-    arrange_pictures(*pic_listing, settings, environment, seed);
+    arrange_photographs(*listing, settings, environment, seed);
 
     PageOptions page_options;
-    page_options.picture_width = plan.picture_width;
+    page_options.tile_width = plan.tile_width;
     page_options.cell_height = plan.cell_height;
     page_options.border = settings.border_thickness;
     page_options.color = plan.border_color;
@@ -280,7 +279,7 @@ bool run(const RunPlan& plan, ReportChannel& channel, const RunEnvironment& envi
     if (settings.write_csv_index) {
         try {
             index.emplace(settings.output_directory + "/" + settings.output_filename + ".csv");
-        } catch (const PictureError& error) {
+        } catch (const RunError& error) {
             refuse_run(channel, std::string("Error: ") + error.what(),
                        std::string("No pages created: ") + error.what() + ".   ");
             return false;
@@ -289,20 +288,20 @@ bool run(const RunPlan& plan, ReportChannel& channel, const RunEnvironment& envi
 
     int placed_up_to = 0;
     try {
-        place_pictures(plan, *pic_listing, layout, channel, environment, placed_up_to,
-                       index ? &*index : nullptr);
+        place_photographs(plan, *listing, layout, channel, environment, placed_up_to,
+                          index ? &*index : nullptr);
         int pages = layout.write_last_page();
         bool complete = true;
         if (index) {
             try {
                 index->commit();
-            } catch (const PictureError& error) {
+            } catch (const RunError& error) {
                 channel.write_error(std::string("Error: ") + error.what());
                 complete = false;
             }
         }
         std::string message =
-            finish_message(pages, total_pictures, environment.clock() - start_time);
+            finish_message(pages, total_photographs, environment.clock() - start_time);
         channel.write_blank_line();
         channel.write(message);
         channel.finish(message);
@@ -310,14 +309,15 @@ bool run(const RunPlan& plan, ReportChannel& channel, const RunEnvironment& envi
     } catch (const PageNotWritten& lost) {
         channel.write_error(std::string("Error: ") + lost.what());
         channel.write_error(
-            page_lost_line(lost.page(), lost.tiles(), total_pictures - placed_up_to));
+            page_lost_line(lost.page(), lost.tiles(), total_photographs - placed_up_to));
         if (std::optional<std::string> pdf = layout.pdf_path())
             channel.write_error("No PDF written: " + shown_name(*pdf) +
                                 " would have missed that page.");
         if (index)
             channel.write_error("No CSV index written: " + shown_name(index->path()) +
                                 " would have listed that page's photographs as placed.");
-        std::string message = stopped_message(layout.pages_written(), total_pictures, lost.page());
+        std::string message =
+            stopped_message(layout.pages_written(), total_photographs, lost.page());
         channel.write_blank_line();
         channel.write(message);
         channel.finish(message);

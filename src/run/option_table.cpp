@@ -75,7 +75,7 @@ const std::vector<OptionRow>& rows() {
          .field = &S::border_thickness, .refusal = "Invalid value for border size..."},
         {.name = "width", .short_name = 'w', .takes_value = true,
          .help = "  -w, --width PX      picture width in pixels (default: 250)\n",
-         .field = &S::picture_width, .refusal = "Invalid value for picture width..."},
+         .field = &S::tile_width, .refusal = "Invalid value for picture width..."},
         {.name = "overlay",
          .help = "      --overlay       print each photograph's file name on its tile\n",
          .field = &S::overlay, .redraws_tiles = true},
@@ -95,7 +95,7 @@ const std::vector<OptionRow>& rows() {
          .help = "      --order ORDER   name (default: byte order of the names), natural (IMG_2 before\n"
                  "                      IMG_10, letters in any case) or date (capture time, else the\n"
                  "                      file's time)\n",
-         .field = choice<&S::order, picture_order_words>(), .redraws_tiles = true,
+         .field = choice<&S::order, photograph_order_words>(), .redraws_tiles = true,
          .page = Page::photographs, .label = "Order:", .labels = kPictureOrderLabels},
         {.name = "reverse", .key = "reverse_order",
          .help = "      --reverse       place the photographs in the opposite order\n",
@@ -114,7 +114,7 @@ const std::vector<OptionRow>& rows() {
         {.name = "formats", .takes_value = true, .key = "formats",
          .help = "      --formats SET   jpeg (default: names holding .jpg or .jpeg) or all (also PNG,\n"
                  "                      TIFF, WebP, HEIC/AVIF, JPEG XL, GIF and camera raw files)\n",
-         .field = choice<&S::formats, picture_formats_words>(), .redraws_tiles = true,
+         .field = choice<&S::formats, photograph_formats_words>(), .redraws_tiles = true,
          .page = Page::photographs, .label = "Formats:", .labels = kPictureFormatsLabels},
         {.name = "keep-pairs", .key = "keep_pairs",
          .help = "      --keep-pairs    with --formats all: show a raw file and the JPEG of the same\n"

@@ -18,12 +18,12 @@ using OptionWords = std::array<std::pair<std::string_view, Choice>, N>;
 
 inline constexpr OptionWords<SheetFormat, 3> sheet_format_words = {
     {{"jpeg", SheetFormat::jpeg}, {"pdf", SheetFormat::pdf}, {"both", SheetFormat::both}}};
-inline constexpr OptionWords<PictureOrder, 3> picture_order_words = {
-    {{"name", PictureOrder::name},
-     {"natural", PictureOrder::natural},
-     {"date", PictureOrder::date}}};
-inline constexpr OptionWords<PictureFormats, 2> picture_formats_words = {
-    {{"jpeg", PictureFormats::jpeg}, {"all", PictureFormats::all}}};
+inline constexpr OptionWords<PhotographOrder, 3> photograph_order_words = {
+    {{"name", PhotographOrder::name},
+     {"natural", PhotographOrder::natural},
+     {"date", PhotographOrder::date}}};
+inline constexpr OptionWords<PhotographFormats, 2> photograph_formats_words = {
+    {{"jpeg", PhotographFormats::jpeg}, {"all", PhotographFormats::all}}};
 inline constexpr OptionWords<TileFit, 3> tile_fit_words = {
     {{"stretch", TileFit::stretch}, {"whole", TileFit::whole}, {"fill", TileFit::fill}}};
 inline constexpr OptionWords<CaptionPosition, 4> caption_position_words = {

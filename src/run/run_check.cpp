@@ -19,11 +19,11 @@ namespace {
 
 // A tile needs at least one pixel line (the cell height of width 1 rounds down to 0); past this
 // width one tile alone would take hundreds of MB.
-constexpr std::int64_t kNarrowestPicture = 2;
-constexpr std::int64_t kWidestPicture = 10000;
+constexpr std::int64_t kNarrowestTile = 2;
+constexpr std::int64_t kWidestTile = 10000;
 // A caption of no size of its own is drawn a tenth of the picture width high: narrower, its
 // font would have no pixel.
-constexpr std::int64_t kNarrowestCaptioned = 10;
+constexpr std::int64_t kNarrowestCaptionedTile = 10;
 
 // Caption sizes in points: from barely legible on paper to a quarter of the page's height.
 constexpr double kSmallestCaptionSize = 2;
@@ -219,9 +219,8 @@ std::vector<SettingsProblem> check_run_settings(const RunSettings& settings, Run
     std::vector<SettingsProblem> paper_problems;
     const std::optional<CanvasSize> area = check_paper(settings, paper_problems, plan);
 
-    const std::int64_t width =
-        area ? run_picture_width(settings, area->width) : settings.picture_width;
-    plan.picture_width = width;
+    const std::int64_t width = area ? run_tile_width(settings, area->width) : settings.tile_width;
+    plan.tile_width = width;
     // The first tile sits at twice the border from the page's top-left corner. Past the page's
     // shorter side it lands wholly outside; a negative border can push it out past the top-left
     // corner. A tile larger than the page is fine: it is cut at the page's edge.
@@ -233,7 +232,7 @@ std::vector<SettingsProblem> check_run_settings(const RunSettings& settings, Run
         problems.push_back({Setting::border_thickness,
                             "Invalid value for border size: use at most " +
                                 std::to_string(largest) + ", or no picture lands on the page..."});
-    } else if (width >= kNarrowestPicture && width <= kWidestPicture) {
+    } else if (width >= kNarrowestTile && width <= kWidestTile) {
         const auto tile_height = static_cast<std::int64_t>(std::floor(cell_height(width)));
         const std::int64_t smallest = -((tile_height - 1) / 2);
         if (border < smallest)
@@ -244,18 +243,16 @@ std::vector<SettingsProblem> check_run_settings(const RunSettings& settings, Run
                                     ", or no picture lands on the page..."});
     }
 
-    if (width < kNarrowestPicture)
-        problems.push_back(
-            {Setting::picture_width, "Invalid value for picture width: use at least " +
-                                         std::to_string(kNarrowestPicture) + "..."});
-    else if (width > kWidestPicture)
-        problems.push_back(
-            {Setting::picture_width, "Invalid value for picture width: use at most " +
-                                         std::to_string(kWidestPicture) + "..."});
-    else if (settings.overlay && settings.caption_size == 0 && width < kNarrowestCaptioned)
-        problems.push_back({Setting::picture_width,
-                            "Invalid value for picture width: use at least " +
-                                std::to_string(kNarrowestCaptioned) + " for a caption..."});
+    if (width < kNarrowestTile)
+        problems.push_back({Setting::tile_width, "Invalid value for picture width: use at least " +
+                                                     std::to_string(kNarrowestTile) + "..."});
+    else if (width > kWidestTile)
+        problems.push_back({Setting::tile_width, "Invalid value for picture width: use at most " +
+                                                     std::to_string(kWidestTile) + "..."});
+    else if (settings.overlay && settings.caption_size == 0 && width < kNarrowestCaptionedTile)
+        problems.push_back({Setting::tile_width, "Invalid value for picture width: use at least " +
+                                                     std::to_string(kNarrowestCaptionedTile) +
+                                                     " for a caption..."});
 
     // An empty colour is the default one, as the front ends put it in.
     const std::string& border_color =

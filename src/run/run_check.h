@@ -15,7 +15,7 @@ namespace mosavo {
 enum class Setting {
     output_filename,
     border_thickness,
-    picture_width,
+    tile_width,
     border_color,
     caption_template,
     caption_color,

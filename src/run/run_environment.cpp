@@ -10,7 +10,7 @@
 #include <cstring>
 #include <thread>
 
-#include "photographs/picture_order.h"
+#include "photographs/photograph_order.h"
 #include "text/caption_font.h"
 #include "tiles/tile_cache.h"
 

@@ -55,10 +55,11 @@ std::string finish_message(int pages, int pictures, double seconds) {
            format_average(seconds, pictures) + " seconds per picture.   ";
 }
 
-std::string page_lost_line(int page, int tiles_on_page, int pictures_after) {
+std::string page_lost_line(int page, int tiles_on_page, int photographs_after) {
     std::string line = "Stopped: page " + std::to_string(page) + " could not be written, so its " +
                        std::to_string(tiles_on_page) + " photographs";
-    if (pictures_after > 0) line += " and the " + std::to_string(pictures_after) + " after them";
+    if (photographs_after > 0)
+        line += " and the " + std::to_string(photographs_after) + " after them";
     return line + " are on no page.";
 }
 

@@ -22,7 +22,7 @@ std::string finish_message(int pages, int pictures, double seconds);
 
 /// The line that ends a run whose page could not be written: how many photographs it leaves on
 /// no page, those of the page and those not yet dealt with.
-std::string page_lost_line(int page, int tiles_on_page, int pictures_after);
+std::string page_lost_line(int page, int tiles_on_page, int photographs_after);
 
 /// The finish message of a run stopped by a page that could not be written; `pages` counts the
 /// pages that are on the disk.

@@ -33,7 +33,7 @@ PlannedRun plan_run(const RunSettings& settings) {
 
     // The check has read the frame, the width, the colours, the caption template and the
     // header and footer; the rest follows from them or is taken as it is.
-    plan.cell_height = cell_height(plan.picture_width);
+    plan.cell_height = cell_height(plan.tile_width);
     CaptionOptions& captions = plan.captions;
     captions.points = settings.caption_size;
     captions.dpi = settings.dpi;
@@ -48,10 +48,9 @@ PlannedRun plan_run(const RunSettings& settings) {
 
 TileRecipe run_tile_recipe(const RunPlan& plan, TileCache* cache) {
     const RunSettings& settings = plan.settings;
-    TileRecipe recipe{plan.picture_width, plan.cell_height, settings.include_odd_proportions,
-                      nullptr};
+    TileRecipe recipe{plan.tile_width, plan.cell_height, settings.include_odd_proportions, nullptr};
     recipe.fit = settings.fit;
-    recipe.raw_previews = settings.formats == PictureFormats::all;
+    recipe.raw_previews = settings.formats == PhotographFormats::all;
     recipe.cache = cache;
     return recipe;
 }

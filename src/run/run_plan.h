@@ -25,7 +25,7 @@ struct RunPlan {
     SheetFrame frame;
     /// The width of every tile: the one the columns ask for when they are set, else the
     /// settings' own.
-    std::int64_t picture_width = 250;
+    std::int64_t tile_width = 250;
     /// The height of the cell of a tile that wide.
     double cell_height = 0;
     /// The colour of the sheets; the default one for an empty colour.

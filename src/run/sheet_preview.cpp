@@ -8,7 +8,7 @@
 #include "pages/page_geometry.h"
 #include "pages/paper.h"
 #include "photographs/listing.h"
-#include "photographs/picture_order.h"
+#include "photographs/photograph_order.h"
 #include "run/run_environment.h"
 #include "text/sheet_heading.h"
 #include "tiles/tile_pipeline.h"
@@ -20,17 +20,17 @@ SheetPlan plan_first_sheet(const RunPlan& run, std::size_t most_tiles) {
     SheetPlan plan;
     plan.paper_width = static_cast<double>(frame.paper.pixels(frame.paper.paper.width));
     plan.paper_height = static_cast<double>(frame.paper.pixels(frame.paper.paper.height));
-    plan.picture_width = run.picture_width;
+    plan.tile_width = run.tile_width;
     const double height = run.cell_height;
 
     // The tiles go where the page layout puts them, until the sheet is full.
-    PageGeometry geometry(plan.picture_width, height, run.settings.border_thickness,
+    PageGeometry geometry(plan.tile_width, height, run.settings.border_thickness,
                           frame.tile_area());
     CropBox tiles;
     while (true) {
         plan.tiles.push_back({static_cast<double>(geometry.paste_x()),
                               static_cast<double>(geometry.paste_y() + frame.header_band),
-                              static_cast<double>(plan.picture_width), std::floor(height)});
+                              static_cast<double>(plan.tile_width), std::floor(height)});
         geometry.advance();
         if (geometry.row_full()) geometry.wrap_row();
         if (geometry.page_full()) {
@@ -74,7 +74,7 @@ std::string first_sheet_heading(const RunPlan& run, const HeadingText& heading, 
     return fill_heading(heading, facts);
 }
 
-std::vector<std::string> first_pictures(const RunSettings& settings, std::size_t count) {
+std::vector<std::string> first_photographs(const RunSettings& settings, std::size_t count) {
     Listing listing = list_run_photographs(settings);
     std::vector<std::string> paths = std::move(listing.pictures);
     if (paths.empty()) return paths;
@@ -82,7 +82,7 @@ std::vector<std::string> first_pictures(const RunSettings& settings, std::size_t
     // Without a seed a random order has no first pictures until the run draws one.
     if (!settings.shuffle_seed) arranged.randomize = false;
     RunEnvironment environment = headless_environment();
-    arrange_pictures(paths, arranged, environment, settings.shuffle_seed.value_or(0));
+    arrange_photographs(paths, arranged, environment, settings.shuffle_seed.value_or(0));
     if (settings.per_folder && settings.subdirs) {
         const std::string first_folder = folder_of(paths.front());
         auto other = std::find_if(paths.begin(), paths.end(), [&](const std::string& path) {

@@ -33,7 +33,7 @@ struct SheetPlan {
     PlanBox footer;
     /// The tiles' places: picture width × cell height each.
     std::vector<PlanBox> tiles;
-    std::int64_t picture_width = 0;
+    std::int64_t tile_width = 0;
 };
 
 /// The plan of the first sheet of a run with this plan, made with the layout's own arithmetic,
@@ -47,7 +47,7 @@ std::string first_sheet_heading(const RunPlan& run, const HeadingText& heading, 
 /// The photographs a run with these settings would place first, at most `count`, in its order:
 /// listed, filtered and arranged as the run does (a random order only with a seed; the first
 /// folder's alone when each folder starts a sheet). Empty when the folder cannot be listed.
-std::vector<std::string> first_pictures(const RunSettings& settings, std::size_t count);
+std::vector<std::string> first_photographs(const RunSettings& settings, std::size_t count);
 
 /// Makes the tiles of `paths` as the run would (turned, resized, fitted and captioned), shrinks
 /// each to `shown_width` × `shown_height` and hands it to `deliver` with its place among the

@@ -73,7 +73,7 @@ std::int64_t Config::whole_number(std::string_view name, std::int64_t fallback) 
 }
 
 std::int64_t Config::whole_number(std::string_view name) const {
-    if (name == key::picture_width) return whole_number(name, RunSettings{}.picture_width);
+    if (name == key::tile_width) return whole_number(name, RunSettings{}.tile_width);
     if (name == key::border_thickness) return whole_number(name, RunSettings{}.border_thickness);
     return whole_number(name, 0);
 }
@@ -91,7 +91,7 @@ bool Config::flag(std::string_view name) const {
 Config default_config(const std::string& desktop, const std::string& pictures) {
     const RunSettings defaults;
     Config config;
-    config.set(key::picture_width, defaults.picture_width);
+    config.set(key::tile_width, defaults.tile_width);
     config.set(key::border_thickness, defaults.border_thickness);
     config.set(key::output_directory, desktop);
     config.set(key::input_directory, pictures);

@@ -14,7 +14,7 @@ namespace mosavo {
 
 /// The names of the thirteen settings.
 namespace key {
-inline constexpr std::string_view picture_width = "picture_width";
+inline constexpr std::string_view tile_width = "picture_width";
 inline constexpr std::string_view border_thickness = "border_thickness";
 inline constexpr std::string_view output_directory = "output_directory";
 inline constexpr std::string_view input_directory = "input_directory";
@@ -31,7 +31,7 @@ inline constexpr std::string_view showdir = "showdir";
 
 /// The thirteen settings in the order in which their defaults are set and the file lists them.
 inline constexpr std::array<std::string_view, 13> known_keys = {
-    key::picture_width,   key::border_thickness, key::output_directory, key::input_directory,
+    key::tile_width,      key::border_thickness, key::output_directory, key::input_directory,
     key::output_filename, key::border_color,     key::randomize,        key::overlay,
     key::subdirs,         key::documentmap,      key::includebad,       key::showpics,
     key::showdir,

@@ -8,7 +8,7 @@ RunSettings run_settings_from(const Config& config) {
     RunSettings run;
     run.input_directory = config.text(key::input_directory);
     run.output_directory = config.text(key::output_directory);
-    run.picture_width = config.whole_number(key::picture_width);
+    run.tile_width = config.whole_number(key::tile_width);
     run.border_thickness = config.whole_number(key::border_thickness);
     run.border_color = config.text(key::border_color);
     run.output_filename = config.text(key::output_filename);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/picture_error.h"
+#include "core/run_error.h"
 #include "text/caption_detail.h"
 #include "text/caption_face.h"
 #include "text/caption_paint.h"
@@ -24,15 +24,15 @@ namespace {
 constexpr long long kSmallestShrunkSize = 17;
 
 // The font size that the options ask for, in pixels.
-long long chosen_size(const CaptionOptions& options, long long picture_width) {
+long long chosen_size(const CaptionOptions& options, long long tile_width) {
     if (options.points > 0)
         return std::max(1LL, caption_pixels_of_points(options.points, options.dpi));
-    if (picture_width < 10) {
-        throw PictureError(FailureKind::value,
-                           "Picture width " + std::to_string(picture_width) +
-                               " is too small for a caption: its font size would be 0 pixels");
+    if (tile_width < 10) {
+        throw RunError(FailureKind::value,
+                       "Picture width " + std::to_string(tile_width) +
+                           " is too small for a caption: its font size would be 0 pixels");
     }
-    return picture_width / 10;
+    return tile_width / 10;
 }
 
 // Room the fit modes and the left positions keep free at the tile's sides.
@@ -42,11 +42,11 @@ long long side_margin(long long size) {
 
 }  // namespace
 
-CaptionPlan CaptionPainter::plan(const CaptionSubject& subject, long long picture_width,
+CaptionPlan CaptionPainter::plan(const CaptionSubject& subject, long long tile_width,
                                  double cell_height) {
     Face& face = *face_;
     face.prepare(fonts_);
-    long long size = chosen_size(options_, picture_width);
+    long long size = chosen_size(options_, tile_width);
     face.set_size(size);
     std::vector<std::string> texts = options_.text.expand([&](const std::string& name) {
         return caption_field(name, subject, options_.input_folder);
@@ -65,7 +65,7 @@ CaptionPlan CaptionPainter::plan(const CaptionSubject& subject, long long pictur
         face.set_size(size);
     }
 
-    auto room = [&] { return picture_width - 2 * side_margin(size); };
+    auto room = [&] { return tile_width - 2 * side_margin(size); };
     auto widest = [&] {
         long long width = 0;
         for (const std::string& text : texts) width = std::max(width, face.lay_out(text).width);
@@ -95,7 +95,7 @@ CaptionPlan CaptionPainter::plan(const CaptionSubject& subject, long long pictur
         CaptionBox box;
         box.width = layout.width;
         box.height = layout.height;
-        box.x = left ? side_margin(size) : picture_width / 2 - layout.width / 2;
+        box.x = left ? side_margin(size) : tile_width / 2 - layout.width / 2;
         // Along the bottom, the last line's box ends exactly on the tile's last row, floor(H) - 1,
         // so that no descender is cut.
         box.y = top ? k * layout.height
@@ -111,9 +111,9 @@ CaptionPlan CaptionPainter::plan(const CaptionSubject& subject, long long pictur
     return plan;
 }
 
-CaptionBox CaptionPainter::place(const std::string& path, long long picture_width,
+CaptionBox CaptionPainter::place(const std::string& path, long long tile_width,
                                  double cell_height) {
-    const CaptionPlan planned = plan(CaptionSubject{path}, picture_width, cell_height);
+    const CaptionPlan planned = plan(CaptionSubject{path}, tile_width, cell_height);
     if (planned.lines.empty()) return {};
     CaptionBox box = planned.lines.front().box;
     for (const CaptionPlan::Line& line : planned.lines) {
@@ -127,10 +127,10 @@ CaptionBox CaptionPainter::place(const std::string& path, long long picture_widt
     return box;
 }
 
-void CaptionPainter::draw(Raster& tile, const CaptionSubject& subject, long long picture_width,
+void CaptionPainter::draw(Raster& tile, const CaptionSubject& subject, long long tile_width,
                           double cell_height) {
-    if (tile.bands < 3) throw PictureError(FailureKind::value, "A caption needs a colour tile");
-    const CaptionPlan planned = plan(subject, picture_width, cell_height);
+    if (tile.bands < 3) throw RunError(FailureKind::value, "A caption needs a colour tile");
+    const CaptionPlan planned = plan(subject, tile_width, cell_height);
     if (planned.lines.empty()) return;
     if (options_.band) {
         paint_band(tile, planned.band_top, planned.band_bottom, band_color_for(options_.color));
@@ -140,14 +140,14 @@ void CaptionPainter::draw(Raster& tile, const CaptionSubject& subject, long long
         paint_line(tile, face_->lay_out(line.text), line.box, options_.color);
 }
 
-void CaptionPainter::draw(Raster& tile, const std::string& path, long long picture_width,
+void CaptionPainter::draw(Raster& tile, const std::string& path, long long tile_width,
                           double cell_height) {
-    draw(tile, CaptionSubject{path}, picture_width, cell_height);
+    draw(tile, CaptionSubject{path}, tile_width, cell_height);
 }
 
-void draw_caption(Raster& tile, const std::string& path, long long picture_width,
-                  double cell_height, const CaptionFonts& fonts) {
-    CaptionPainter(fonts).draw(tile, path, picture_width, cell_height);
+void draw_caption(Raster& tile, const std::string& path, long long tile_width, double cell_height,
+                  const CaptionFonts& fonts) {
+    CaptionPainter(fonts).draw(tile, path, tile_width, cell_height);
 }
 
 }  // namespace mosavo

@@ -68,22 +68,22 @@ public:
     CaptionPainter(const CaptionPainter&) = delete;
     CaptionPainter& operator=(const CaptionPainter&) = delete;
 
-    /// Draws the caption of `subject` onto `tile` (RGBA, picture_width × floor(cell_height)) as
+    /// Draws the caption of `subject` onto `tile` (RGBA, tile_width × floor(cell_height)) as
     /// the painter's options say; with the plain options, the file-name caption in opaque red,
-    /// centred along the bottom edge, cut off at the tile's edges. Throws PictureError of kind
+    /// centred along the bottom edge, cut off at the tile's edges. Throws RunError of kind
     /// "font" when neither font can be loaded, and of kind "value" when the font size
-    /// picture_width / 10 rounds down to nothing (widths below 10).
-    void draw(Raster& tile, const CaptionSubject& subject, long long picture_width,
+    /// tile_width / 10 rounds down to nothing (widths below 10).
+    void draw(Raster& tile, const CaptionSubject& subject, long long tile_width,
               double cell_height);
     /// Draws the caption of the picture at `path` with nothing else known of it.
-    void draw(Raster& tile, const std::string& path, long long picture_width, double cell_height);
+    void draw(Raster& tile, const std::string& path, long long tile_width, double cell_height);
 
     /// The lines, boxes and size that draw() uses for `subject`, without drawing; fails as
     /// draw() does.
-    CaptionPlan plan(const CaptionSubject& subject, long long picture_width, double cell_height);
+    CaptionPlan plan(const CaptionSubject& subject, long long tile_width, double cell_height);
 
     /// The box that draw() fills for `path` (around all its lines), without drawing.
-    CaptionBox place(const std::string& path, long long picture_width, double cell_height);
+    CaptionBox place(const std::string& path, long long tile_width, double cell_height);
 
 private:
     struct Face;
@@ -93,7 +93,7 @@ private:
 };
 
 /// One caption with a painter of its own.
-void draw_caption(Raster& tile, const std::string& path, long long picture_width,
-                  double cell_height, const CaptionFonts& fonts);
+void draw_caption(Raster& tile, const std::string& path, long long tile_width, double cell_height,
+                  const CaptionFonts& fonts);
 
 }  // namespace mosavo

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/picture_error.h"
+#include "core/run_error.h"
 #include "text/caption_detail.h"
 
 namespace mosavo {
@@ -80,7 +80,7 @@ void CaptionPainter::Face::load(const CaptionFonts& fonts) {
 // usable font fails alike without touching the disk again.
 void CaptionPainter::Face::prepare(const CaptionFonts& fonts) {
     if (!tried) load(fonts);
-    if (!failure.empty()) throw PictureError(FailureKind::font, failure);
+    if (!failure.empty()) throw RunError(FailureKind::font, failure);
 }
 
 void CaptionPainter::Face::set_size(long long wanted) {
@@ -90,9 +90,9 @@ void CaptionPainter::Face::set_size(long long wanted) {
                                ? FT_Err_Invalid_Pixel_Size
                                : FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(wanted));
     if (error != 0) {
-        throw PictureError(FailureKind::value, "Cannot draw a caption at font size " +
-                                                   std::to_string(wanted) + ": " +
-                                                   freetype_error_text(error));
+        throw RunError(FailureKind::value, "Cannot draw a caption at font size " +
+                                               std::to_string(wanted) + ": " +
+                                               freetype_error_text(error));
     }
     size = static_cast<FT_UInt>(wanted);
     chain->follow_size();

@@ -63,9 +63,9 @@ struct CaptionPainter::Face {
     Face& operator=(const Face&) = delete;
     ~Face();
 
-    /// Throws PictureError ("font") when neither font can be loaded.
+    /// Throws RunError ("font") when neither font can be loaded.
     void prepare(const CaptionFonts& fonts);
-    /// Throws PictureError ("value") for a size FreeType refuses.
+    /// Throws RunError ("value") for a size FreeType refuses.
     void set_size(long long wanted);
     /// The glyph `index` of the face in the chain's `slot`, at the current size.
     const Glyph& glyph(std::size_t slot, FT_UInt index);

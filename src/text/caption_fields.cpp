@@ -85,7 +85,7 @@ std::string caption_field(const std::string& name, const CaptionSubject& subject
     if (name == "relpath") return shown_name(relative_path(subject.path, input_folder));
     if (name == "n") return subject.number > 0 ? std::to_string(subject.number) : std::string();
     if (!subject.metadata) return {};
-    const PictureMetadata& metadata = *subject.metadata;
+    const PhotographMetadata& metadata = *subject.metadata;
     if (name == "date" && metadata.taken)
         return std::to_string(metadata.taken->year) + "-" + two_digits(metadata.taken->month) +
                "-" + two_digits(metadata.taken->day);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/run_settings.h"
-#include "photographs/picture_metadata.h"
+#include "photographs/photograph_metadata.h"
 #include "text/caption_template.h"
 
 namespace mosavo {
@@ -28,7 +28,7 @@ struct CaptionSubject {
     /// The picture's path as the run listed it.
     std::string path;
     /// What its metadata says; nothing known when null.
-    const PictureMetadata* metadata = nullptr;
+    const PhotographMetadata* metadata = nullptr;
     /// Its position in the run, from 1.
     int number = 0;
 };

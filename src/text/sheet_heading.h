@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "photographs/picture_metadata.h"
+#include "photographs/photograph_metadata.h"
 
 namespace mosavo {
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/picture_error.h"
+#include "core/run_error.h"
 #include "text/caption_detail.h"
 #include "text/text_shaping.h"
 
@@ -84,7 +84,7 @@ Lettering::~Lettering() = default;
 
 std::int64_t Lettering::measure(const std::string& text) {
     if (!face_->tried) face_->load(fonts_, pixel_size_);
-    if (!face_->failure.empty()) throw PictureError(FailureKind::font, face_->failure);
+    if (!face_->failure.empty()) throw RunError(FailureKind::font, face_->failure);
     return face_->width(decode_utf8(text));
 }
 

@@ -31,7 +31,7 @@ public:
     /// `text` as it fits in `width` pixels: whole, or shortened in the middle with "…".
     std::string fit(const std::string& text, std::int64_t width);
     /// Draws `text`, shortened to fit, centred in `box` of `canvas` (RGB or RGBA) in `color`;
-    /// what falls outside the canvas is cut off. Throws PictureError ("font") when no font can
+    /// what falls outside the canvas is cut off. Throws RunError ("font") when no font can
     /// be loaded.
     void draw_line(Raster& canvas, const std::string& text, PixelBox box, Rgb color);
 

@@ -161,7 +161,7 @@ int TileCache::open_folder(bool make) {
     return folder_fd_.get();
 }
 
-std::optional<DecodedPicture> TileCache::find(const DecodeKey& key) {
+std::optional<DecodedPhotograph> TileCache::find(const DecodeKey& key) {
     int folder = open_folder(false);
     if (folder < 0) return std::nullopt;
     UniqueFd file(openat(folder, entry_file_name(key).c_str(),
@@ -180,7 +180,7 @@ std::optional<DecodedPicture> TileCache::find(const DecodeKey& key) {
     if (!layout) return std::nullopt;
     std::vector<std::uint8_t> description(layout->description_length);
     if (!read_all(file.get(), description.data(), description.size())) return std::nullopt;
-    std::optional<DecodedPicture> picture = entry_picture(*layout, description.data());
+    std::optional<DecodedPhotograph> picture = entry_photograph(*layout, description.data());
     if (!picture) return std::nullopt;
     // The samples go straight where the picture keeps them.
     picture->pixels.resize(layout->pixel_length);
@@ -192,7 +192,7 @@ std::optional<DecodedPicture> TileCache::find(const DecodeKey& key) {
     return picture;
 }
 
-void TileCache::store(const DecodeKey& key, const DecodedPicture& picture) {
+void TileCache::store(const DecodeKey& key, const DecodedPhotograph& picture) {
     if (folder_.empty() || limit_ == 0) return;
     const std::vector<std::uint8_t> start = entry_start(key, picture);
     const std::uint64_t entry_bytes = start.size() + picture.pixels.size();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/unique_fd.h"
-#include "photographs/picture_metadata.h"
+#include "photographs/photograph_metadata.h"
 
 namespace mosavo {
 
@@ -32,7 +32,7 @@ struct DecodeKey {
 
 /// A picture as its decoder gave it, before it is turned or resized, with what the run reads
 /// from its header. Enough to rebuild the very image the decoder gave, pixel for pixel.
-struct DecodedPicture {
+struct DecodedPhotograph {
     int width = 0;
     int height = 0;
     int bands = 0;
@@ -43,7 +43,7 @@ struct DecodedPicture {
     int orientation = 1;
     /// The embedded colour profile; empty when there is none.
     std::string icc_profile;
-    PictureMetadata metadata;
+    PhotographMetadata metadata;
     /// The samples, row by row, `bands` to a pixel, in the band format.
     std::vector<std::uint8_t> pixels;
 };
@@ -55,8 +55,8 @@ std::string default_tile_cache_folder();
 /// The picture that the cache entry `data` (`length` bytes, as an entry file holds them) keeps
 /// for `key`, or nothing when it is not a whole entry of this format for that key. Nothing is
 /// allocated before the entry's lengths and the picture's size are found to agree.
-std::optional<DecodedPicture> read_tile_entry(const std::uint8_t* data, std::size_t length,
-                                              const DecodeKey& key);
+std::optional<DecodedPhotograph> read_tile_entry(const std::uint8_t* data, std::size_t length,
+                                                 const DecodeKey& key);
 
 /// Decoded pictures kept on disk between runs, so that a run over the same photographs need not
 /// decode them again. One file per entry, in a folder that is the user's own and private (one
@@ -79,10 +79,10 @@ public:
     TileCache& operator=(const TileCache&) = delete;
 
     /// The picture stored under `key`, or nothing.
-    std::optional<DecodedPicture> find(const DecodeKey& key);
+    std::optional<DecodedPhotograph> find(const DecodeKey& key);
     /// Stores `picture` under `key`, replacing any entry there; a picture larger than an eighth
     /// of the limit is not kept, so one picture cannot empty the cache.
-    void store(const DecodeKey& key, const DecodedPicture& picture);
+    void store(const DecodeKey& key, const DecodedPhotograph& picture);
 
     /// The entry file of `key`, whether or not it exists.
     std::string entry_path(const DecodeKey& key) const;

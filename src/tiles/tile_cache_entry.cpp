@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "tiles/picture_decode.h"
+#include "tiles/photograph_decode.h"
 
 namespace mosavo {
 
@@ -91,13 +91,13 @@ private:
 };
 
 // Everything but the samples.
-std::vector<std::uint8_t> description_of(const DecodedPicture& picture) {
+std::vector<std::uint8_t> description_of(const DecodedPhotograph& picture) {
     Writer writer;
     for (int value : {picture.width, picture.height, picture.bands, picture.band_format,
                       picture.interpretation, picture.orientation})
         writer.number(value);
     writer.text(picture.icc_profile);
-    const PictureMetadata& metadata = picture.metadata;
+    const PhotographMetadata& metadata = picture.metadata;
     writer.number(metadata.taken ? 1 : 0);
     CaptureTime taken = metadata.taken.value_or(CaptureTime{});
     for (int value : {taken.year, taken.month, taken.day, taken.hour, taken.minute, taken.second})
@@ -111,14 +111,14 @@ std::vector<std::uint8_t> description_of(const DecodedPicture& picture) {
 }
 
 // The picture that description_of described, without its samples.
-std::optional<DecodedPicture> described(const std::uint8_t* data, std::size_t length) {
+std::optional<DecodedPhotograph> described(const std::uint8_t* data, std::size_t length) {
     Reader reader(data, length);
-    DecodedPicture picture;
+    DecodedPhotograph picture;
     for (int* value : {&picture.width, &picture.height, &picture.bands, &picture.band_format,
                        &picture.interpretation, &picture.orientation})
         *value = reader.small_number();
     picture.icc_profile = reader.text();
-    PictureMetadata& metadata = picture.metadata;
+    PhotographMetadata& metadata = picture.metadata;
     bool has_time = reader.number() != 0;
     CaptureTime taken;
     for (int* value :
@@ -172,7 +172,7 @@ std::string entry_file_name(const DecodeKey& key) {
     return name;
 }
 
-std::vector<std::uint8_t> entry_start(const DecodeKey& key, const DecodedPicture& picture) {
+std::vector<std::uint8_t> entry_start(const DecodeKey& key, const DecodedPhotograph& picture) {
     std::vector<std::uint8_t> description = description_of(picture);
     EntryHeader header{};
     std::memcpy(header.magic, kMagic, sizeof kMagic);
@@ -206,27 +206,27 @@ std::optional<EntryLayout> entry_layout(const EntryHeader& header, const DecodeK
                        header.payload_length - header.description_length};
 }
 
-std::optional<DecodedPicture> entry_picture(const EntryLayout& layout,
-                                            const std::uint8_t* description) {
-    std::optional<DecodedPicture> picture = described(description, layout.description_length);
+std::optional<DecodedPhotograph> entry_photograph(const EntryLayout& layout,
+                                                  const std::uint8_t* description) {
+    std::optional<DecodedPhotograph> picture = described(description, layout.description_length);
     if (!picture || sample_bytes(*picture) != layout.pixel_length) return std::nullopt;
     return picture;
 }
 
 bool entry_checksum_holds(const EntryHeader& header, const std::uint8_t* description,
-                          const DecodedPicture& picture) {
+                          const DecodedPhotograph& picture) {
     return checksum_of(header, description, picture.pixels) == header.checksum;
 }
 
-std::optional<DecodedPicture> read_tile_entry(const std::uint8_t* data, std::size_t length,
-                                              const DecodeKey& key) {
+std::optional<DecodedPhotograph> read_tile_entry(const std::uint8_t* data, std::size_t length,
+                                                 const DecodeKey& key) {
     EntryHeader header{};
     if (length < sizeof header) return std::nullopt;
     std::memcpy(&header, data, sizeof header);
     std::optional<EntryLayout> layout = entry_layout(header, key, length);
     if (!layout) return std::nullopt;
     const std::uint8_t* description = data + sizeof header;
-    std::optional<DecodedPicture> picture = entry_picture(*layout, description);
+    std::optional<DecodedPhotograph> picture = entry_photograph(*layout, description);
     if (!picture) return std::nullopt;
     const std::uint8_t* samples = description + layout->description_length;
     picture->pixels.assign(samples, samples + layout->pixel_length);

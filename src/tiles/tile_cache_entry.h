@@ -37,7 +37,7 @@ inline constexpr std::uint32_t kLongestDescription = 16u << 20;
 std::string entry_file_name(const DecodeKey& key);
 
 /// Everything of the entry for `picture` under `key` but its samples, which follow it.
-std::vector<std::uint8_t> entry_start(const DecodeKey& key, const DecodedPicture& picture);
+std::vector<std::uint8_t> entry_start(const DecodeKey& key, const DecodedPhotograph& picture);
 
 /// Where an entry keeps its picture, from a header that was found to be for the key looked up.
 struct EntryLayout {
@@ -52,12 +52,12 @@ std::optional<EntryLayout> entry_layout(const EntryHeader& header, const DecodeK
 
 /// The picture, without its samples, that `description` (as long as `layout` says) tells of,
 /// when its size, bands and band format take exactly the entry's samples.
-std::optional<DecodedPicture> entry_picture(const EntryLayout& layout,
-                                            const std::uint8_t* description);
+std::optional<DecodedPhotograph> entry_photograph(const EntryLayout& layout,
+                                                  const std::uint8_t* description);
 
 /// Whether the checksum in `header` is the one of the header, `description` (as long as the
 /// header says) and the samples of `picture`.
 bool entry_checksum_holds(const EntryHeader& header, const std::uint8_t* description,
-                          const DecodedPicture& picture);
+                          const DecodedPhotograph& picture);
 
 }  // namespace mosavo

@@ -16,12 +16,12 @@
 #include <mutex>
 
 #include "core/image_library.h"
-#include "core/picture_error.h"
+#include "core/run_error.h"
 #include "core/unique_fd.h"
-#include "photographs/picture_format.h"
+#include "photographs/photograph_format.h"
 #include "photographs/raw_preview.h"
 #include "tiles/decode_memory.h"
-#include "tiles/picture_decode.h"
+#include "tiles/photograph_decode.h"
 
 namespace mosavo {
 
@@ -29,13 +29,13 @@ namespace {
 
 // Anything larger is refused before decoding: a header may claim any size, and a few hundred
 // megapixels already take seconds to decode.
-constexpr double kLargestPicturePixels = 512.0 * 1024 * 1024;
+constexpr double kLargestPhotographPixels = 512.0 * 1024 * 1024;
 // Progressive JPEGs and interlaced PNGs are decoded whole at full size, whatever the tile's size:
 // all decodes at once may hold this much for that.
-constexpr std::uint64_t kWholePictureDecodeBytes = 256ull << 20;
+constexpr std::uint64_t kWholePhotographDecodeBytes = 256ull << 20;
 
-DecodeMemory& whole_picture_decode_memory() {
-    static DecodeMemory memory(kWholePictureDecodeBytes);
+DecodeMemory& whole_photograph_decode_memory() {
+    static DecodeMemory memory(kWholePhotographDecodeBytes);
     return memory;
 }
 
@@ -43,10 +43,10 @@ DecodeMemory& whole_picture_decode_memory() {
 class DecodeShare {
 public:
     explicit DecodeShare(std::uint64_t bytes) : bytes_(bytes) {
-        taken_ = whole_picture_decode_memory().take(bytes);
+        taken_ = whole_photograph_decode_memory().take(bytes);
     }
     ~DecodeShare() {
-        if (taken_) whole_picture_decode_memory().give_back(bytes_);
+        if (taken_) whole_photograph_decode_memory().give_back(bytes_);
     }
     DecodeShare(const DecodeShare&) = delete;
     DecodeShare& operator=(const DecodeShare&) = delete;
@@ -87,9 +87,9 @@ Raster to_opaque_raster(const vips::VImage& image) {
     return raster;
 }
 
-std::optional<DecodedPicture> find_in(TileCache* cache, const std::optional<DecodeKey>& key) {
+std::optional<DecodedPhotograph> find_in(TileCache* cache, const std::optional<DecodeKey>& key) {
     if (!cache || !key) return std::nullopt;
-    std::optional<DecodedPicture> decoded = cache->find(*key);
+    std::optional<DecodedPhotograph> decoded = cache->find(*key);
     if (decoded && !well_formed(*decoded)) return std::nullopt;
     return decoded;
 }
@@ -100,50 +100,50 @@ std::uint64_t held_bytes(const vips::VImage& image) {
 }
 
 // Decodes the open picture `fd` from its start into the tile; see load_tile.
-LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height,
-                          bool include_odd_proportions, TileFit fit, bool raw, TileCache* cache) {
+LoadedPhotograph decode_tile(int fd, std::int64_t tile_width, double cell_height,
+                             bool include_odd_proportions, TileFit fit, bool raw,
+                             TileCache* cache) {
     // A raw file's preview decodes whole, so its entry is known before the file is read.
     std::optional<DecodeKey> key;
     if (raw && cache) key = decode_key(fd, 1, true);
-    std::optional<DecodedPicture> decoded = find_in(cache, key);
-    std::optional<OpenedPicture> opened;
-    if (!decoded) opened = raw ? open_raw_picture(fd) : open_library_picture(fd);
-    const PictureFacts facts = decoded ? facts_of(*decoded) : facts_of(*opened);
+    std::optional<DecodedPhotograph> decoded = find_in(cache, key);
+    std::optional<OpenedPhotograph> opened;
+    if (!decoded) opened = raw ? open_raw_photograph(fd) : open_library_photograph(fd);
+    const PhotographFacts facts = decoded ? facts_of(*decoded) : facts_of(*opened);
 
     // The header alone gives the size as the camera meant it to be seen.
     double width = facts.width;
     double height = facts.height;
     if (swaps_sides(facts.orientation)) std::swap(width, height);
-    if (width * height > kLargestPicturePixels)
-        throw PictureError(FailureKind::decode, "image is too large (" +
-                                                    std::to_string(int(width)) + " x " +
-                                                    std::to_string(int(height)) + " pixels)");
+    if (width * height > kLargestPhotographPixels)
+        throw RunError(FailureKind::decode, "image is too large (" + std::to_string(int(width)) +
+                                                " x " + std::to_string(int(height)) + " pixels)");
 
     // Portraits lie down so that the long edge is horizontal.
     bool portrait = height > width;
     if (portrait) std::swap(width, height);
 
-    LoadedPicture picture;
+    LoadedPhotograph picture;
     picture.metadata = facts.metadata;
     picture.proportions = {static_cast<std::int64_t>(width), static_cast<std::int64_t>(height)};
     // A picture shown with its own proportions fits any tile.
     if (!include_odd_proportions && fit == TileFit::stretch && !picture.proportions.near_usual())
         return picture;
 
-    int tile_width = static_cast<int>(picture_width);
-    int tile_height = static_cast<int>(std::floor(cell_height));
+    int width_px = static_cast<int>(tile_width);
+    int height_px = static_cast<int>(std::floor(cell_height));
 
     // Shrink-on-load keeps most decodes small, but some decoders hold the whole picture at full
     // size: such a picture waits for its share of memory, and one too big for it is refused.
-    if (facts.whole_decode_bytes > whole_picture_decode_memory().total())
-        throw PictureError(FailureKind::memory, "progressive picture is too large to decode (" +
-                                                    std::to_string(facts.width) + " x " +
-                                                    std::to_string(facts.height) + " pixels)");
+    if (facts.whole_decode_bytes > whole_photograph_decode_memory().total())
+        throw RunError(FailureKind::memory, "progressive picture is too large to decode (" +
+                                                std::to_string(facts.width) + " x " +
+                                                std::to_string(facts.height) + " pixels)");
 
     // The resize to the tile: exactly, proportions forced (stretch); inside it (whole); or over
     // it, cut about the centre (fill). Upright as the camera recorded.
-    int across = portrait ? tile_height : tile_width;
-    int down = portrait ? tile_width : tile_height;
+    int across = portrait ? height_px : width_px;
+    int down = portrait ? width_px : height_px;
     vips::VOption* options = vips::VImage::option()->set("height", down);
     if (fit == TileFit::stretch)
         options->set("size", VIPS_SIZE_FORCE);
@@ -172,7 +172,7 @@ LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height
             vips::VImage reduced = opened->decode(reduction);
             std::uint64_t bytes = facts.whole_decode_bytes + held_bytes(reduced);
             if (reduced.coding() == VIPS_CODING_NONE &&
-                bytes <= whole_picture_decode_memory().total()) {
+                bytes <= whole_photograph_decode_memory().total()) {
                 share.emplace(bytes);
                 decoded = hold_decoded(reduced, facts.metadata);
                 if (cache && key) cache->store(*key, *decoded);
@@ -204,12 +204,12 @@ LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height
         opaque = false;
     }
     if (image.bands() != (opaque ? 3 : 4))
-        throw PictureError(FailureKind::decode, "unsupported channel layout (" +
-                                                    std::to_string(image.bands()) + " bands)");
+        throw RunError(FailureKind::decode,
+                       "unsupported channel layout (" + std::to_string(image.bands()) + " bands)");
     // A whole picture sits in the middle of its tile; the page's colour shows around it.
     if (fit == TileFit::whole)
-        image = image.embed((tile_width - image.width()) / 2, (tile_height - image.height()) / 2,
-                            tile_width, tile_height,
+        image = image.embed((width_px - image.width()) / 2, (height_px - image.height()) / 2,
+                            width_px, height_px,
                             vips::VImage::option()
                                 ->set("extend", VIPS_EXTEND_BACKGROUND)
                                 ->set("background", std::vector<double>{0, 0, 0, 0}));
@@ -219,13 +219,13 @@ LoadedPicture decode_tile(int fd, std::int64_t picture_width, double cell_height
 
 }  // namespace
 
-LoadedPicture load_tile(const std::string& path, std::int64_t picture_width, double cell_height,
-                        bool include_odd_proportions, TileFit fit, bool raw_preview,
-                        TileCache* cache) {
+LoadedPhotograph load_tile(const std::string& path, std::int64_t tile_width, double cell_height,
+                           bool include_odd_proportions, TileFit fit, bool raw_preview,
+                           TileCache* cache) {
     init_image_library();
-    UniqueFd file(open_picture(path));
+    UniqueFd file(open_photograph(path));
     return with_own_error_text(FailureKind::decode, "", [&] {
-        return decode_tile(file.get(), picture_width, cell_height, include_odd_proportions, fit,
+        return decode_tile(file.get(), tile_width, cell_height, include_odd_proportions, fit,
                            raw_preview, cache);
     });
 }

@@ -7,19 +7,19 @@
 #include "core/proportions.h"
 #include "core/raster.h"
 #include "core/run_settings.h"
-#include "photographs/picture_metadata.h"
+#include "photographs/photograph_metadata.h"
 #include "tiles/tile_cache.h"
 
 namespace mosavo {
 
 /// A picture made ready for the page, or the proportion that keeps it off.
-struct LoadedPicture {
-    /// The RGBA tile, picture_width × floor(cell_height); absent when the picture is skipped.
+struct LoadedPhotograph {
+    /// The RGBA tile, tile_width × floor(cell_height); absent when the picture is skipped.
     std::optional<Raster> tile;
     /// The whole picture's shape as shown, after the portrait turn.
     Proportions proportions;
     /// What its metadata says, read from the header the decode opened anyway.
-    PictureMetadata metadata;
+    PhotographMetadata metadata;
 };
 
 /// Decodes the file at `path` by its content, shows it the way up its camera recorded, turns a
@@ -28,10 +28,10 @@ struct LoadedPicture {
 /// own proportions is never skipped). An embedded colour profile is applied: the tile is sRGB.
 /// With `raw_preview`, the file is a camera raw file shown through its embedded preview.
 /// With a `cache`, the decode is taken from it when it holds it and kept in it when not: the
-/// tile is the same to the byte either way. Throws PictureError (read, decode, memory) on
+/// tile is the same to the byte either way. Throws RunError (read, decode, memory) on
 /// failure.
-LoadedPicture load_tile(const std::string& path, std::int64_t picture_width, double cell_height,
-                        bool include_odd_proportions, TileFit fit = TileFit::stretch,
-                        bool raw_preview = false, TileCache* cache = nullptr);
+LoadedPhotograph load_tile(const std::string& path, std::int64_t tile_width, double cell_height,
+                           bool include_odd_proportions, TileFit fit = TileFit::stretch,
+                           bool raw_preview = false, TileCache* cache = nullptr);
 
 }  // namespace mosavo

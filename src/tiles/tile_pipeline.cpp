@@ -36,7 +36,7 @@ TilePipeline::TilePipeline(std::vector<std::string> paths, TileRecipe recipe,
     count = std::min(count, std::max<std::size_t>(paths_.size(), 1));
     // RGBA tiles; a width that no tile can have gives no tile at all, and is held to one.
     double tile_bytes =
-        std::max(0.0, double(recipe_.picture_width) * std::floor(recipe_.cell_height) * 4);
+        std::max(0.0, double(recipe_.tile_width) * std::floor(recipe_.cell_height) * 4);
     window_ = tile_window(count, static_cast<std::uint64_t>(std::min(tile_bytes, 0x1p62)));
     workers_.reserve(count);
     for (std::size_t i = 0; i < count; ++i) workers_.emplace_back([this] { work(); });

@@ -4,11 +4,11 @@
 #include <string>
 #include <variant>
 
-#include "core/picture_error.h"
 #include "core/proportions.h"
 #include "core/raster.h"
+#include "core/run_error.h"
 #include "core/run_settings.h"
-#include "photographs/picture_metadata.h"
+#include "photographs/photograph_metadata.h"
 #include "text/caption.h"
 #include "tiles/tile_cache.h"
 
@@ -16,7 +16,7 @@ namespace mosavo {
 
 /// How every picture of a run becomes a tile.
 struct TileRecipe {
-    std::int64_t picture_width = 250;
+    std::int64_t tile_width = 250;
     double cell_height = 0;
     bool include_odd_proportions = false;
     /// Draws captions when set; one painter per thread.
@@ -32,17 +32,17 @@ struct TileRecipe {
 /// A picture made into its tile, ready to be placed.
 struct TileReady {
     Raster tile;
-    PictureMetadata metadata;
+    PhotographMetadata metadata;
 };
 
 /// A picture left out for its shape (only when pictures of any shape are not wanted).
 struct SkippedForShape {
     Proportions proportions;
-    PictureMetadata metadata;
+    PhotographMetadata metadata;
 };
 
 /// What became of one picture before placing: its tile, a skip for its shape, or a failure.
-using PreparedTile = std::variant<TileReady, SkippedForShape, PictureFailure>;
+using PreparedTile = std::variant<TileReady, SkippedForShape, PhotographFailure>;
 
 /// Decodes, turns, filters, resizes and captions one picture, the `number`th of its run (from 1;
 /// a caption may show it). Never throws: failures come back as values, so that tiles can be

@@ -41,7 +41,7 @@ std::string check_settings(const Config& config, std::optional<RunPlan>& plan) {
     const SettingValue* thickness = config.find(key::border_thickness);
     bool thickness_read = thickness && is_whole_number(*thickness);
     if (!thickness_read) message = "Invalid value for border size...";
-    const SettingValue* width = config.find(key::picture_width);
+    const SettingValue* width = config.find(key::tile_width);
     bool width_read = width && is_whole_number(*width);
     if (!width_read) message = "Invalid value for picture width...";
     // Then whatever would keep every photograph off the page; the numbers only once both read
@@ -51,8 +51,8 @@ std::string check_settings(const Config& config, std::optional<RunPlan>& plan) {
     if (settings.border_color.empty()) settings.border_color = RunSettings{}.border_color;
     PlannedRun planned = plan_run(settings);
     for (const SettingsProblem& problem : planned.problems) {
-        bool about_numbers = problem.setting == Setting::border_thickness ||
-                             problem.setting == Setting::picture_width;
+        bool about_numbers =
+            problem.setting == Setting::border_thickness || problem.setting == Setting::tile_width;
         if ((thickness_read && width_read) || !about_numbers) message = problem.message;
     }
     if (!message.empty()) return message;

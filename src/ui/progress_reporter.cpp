@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "core/picture_error.h"
+#include "core/run_error.h"
 #include "ui/log_channel.h"
 #include "ui/progress_window.h"
 
@@ -58,7 +58,7 @@ void ProgressReporter::update_thumbnail(const Raster& tile) {
         if (!hand_over_error_.empty()) {
             const std::string error = std::move(hand_over_error_);
             hand_over_error_.clear();
-            throw PictureError(FailureKind::thumbnail, error);
+            throw RunError(FailureKind::thumbnail, error);
         }
         // A few tiles on their way keep the run from waiting on the GUI thread; more would only
         // hold memory while the GUI thread catches up.

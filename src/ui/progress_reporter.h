@@ -30,7 +30,7 @@ public:
     void progress(int done, int total) override;
     /// Sends a copy of the tile to the picture area without waiting for it to show, unless
     /// several tiles are already on their way: then it waits for room, so that every tile
-    /// reaches the picture area, in order. Throws PictureError when an earlier tile could not
+    /// reaches the picture area, in order. Throws RunError when an earlier tile could not
     /// be shown.
     void update_thumbnail(const Raster& tile) override;
     bool opens_pages() override { return !cancelled() && opens_pages_; }

@@ -64,8 +64,8 @@ std::string progress_text(int done, int total, std::optional<double> seconds_lef
            std::to_string(std::lround(minutes) - hours * 60) + " min left";
 }
 
-wxSize picture_area_size(std::int64_t picture_width) {
-    int width = static_cast<int>(std::clamp<std::int64_t>(picture_width, 1, 400));
+wxSize picture_area_size(std::int64_t tile_width) {
+    int width = static_cast<int>(std::clamp<std::int64_t>(tile_width, 1, 400));
     int height = static_cast<int>(width / 1.33333333333333);
     return {width, std::max(height, 1)};
 }
@@ -84,7 +84,7 @@ ProgressWindow::ProgressWindow(MainWindow& parent)
 
     showpics = new wxCheckBox(panel, wxID_ANY, "Open mosavos automatically as they're created?");
     showdir = new wxCheckBox(panel, wxID_ANY, "Open output directory when done?");
-    wxSize area = picture_area_size(parent.config.whole_number(key::picture_width));
+    wxSize area = picture_area_size(parent.config.whole_number(key::tile_width));
     thumbnail = new wxStaticBitmap(
         panel, wxID_ANY, wxBitmap(area.GetWidth(), area.GetHeight(), wxBITMAP_SCREEN_DEPTH),
         wxDefaultPosition, area);

@@ -107,7 +107,7 @@ std::string progress_text(int done, int total, std::optional<double> seconds_lef
 
 /// The size of the picture area for a picture width: the width up to 400 pixels, and three
 /// quarters of it high; never less than one pixel either way.
-wxSize picture_area_size(std::int64_t picture_width);
+wxSize picture_area_size(std::int64_t tile_width);
 
 /// The job of a run's worker thread: the run's plan, its reporter and its surroundings.
 class runner {

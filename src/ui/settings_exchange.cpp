@@ -53,7 +53,7 @@ void copy_common(const FormControls& form, Config& config) {
 void copy_form_for_run(const FormControls& form, Config& config) {
     copy_common(form, config);
     config.set(key::border_thickness, size_value(form.thickness));
-    config.set(key::picture_width, size_value(form.width));
+    config.set(key::tile_width, size_value(form.width));
     config.set(key::randomize, std::string(form.randomize->GetValue() ? "True" : "False"));
     config.set(key::overlay, std::string(form.overlay->GetValue() ? "True" : "False"));
 }
@@ -71,7 +71,7 @@ void show_settings_in_form(MainWindow& window) {
     show_text(window.form().filename, config, key::output_filename);
     show_text(window.form().color, config, key::border_color);
     show_text(window.form().thickness, config, key::border_thickness);
-    show_text(window.form().width, config, key::picture_width);
+    show_text(window.form().width, config, key::tile_width);
     window.form().randomize->SetValue(config.flag(key::randomize));
     window.form().overlay->SetValue(config.flag(key::overlay));
     window.form().prefs->Check(menu_id::subdirs, config.flag(key::subdirs));
@@ -93,7 +93,7 @@ void save_form_settings(MainWindow& window) {
     Config& config = window.config;
     copy_common(window.form(), config);
     config.set(key::border_thickness, field_text(window.form().thickness));
-    config.set(key::picture_width, field_text(window.form().width));
+    config.set(key::tile_width, field_text(window.form().width));
     config.set(key::randomize, window.form().randomize->GetValue());
     config.set(key::overlay, window.form().overlay->GetValue());
     save_program_settings(program_folder(), config);

@@ -125,10 +125,10 @@ private:
 
     void load_now(const Request& request) {
         const std::uint64_t generation = request.generation;
-        std::vector<std::string> paths = first_pictures(request.run.settings, request.most);
+        std::vector<std::string> paths = first_photographs(request.run.settings, request.most);
         if (!current(generation)) return;
         panel_.CallAfter([panel = &panel_, generation, count = paths.size()] {
-            panel->pictures_listed(generation, count);
+            panel->photographs_listed(generation, count);
         });
         const bool all_made = paths.size() <= kMostPhotographs;
         if (!all_made) paths.resize(kMostPhotographs);
@@ -150,8 +150,9 @@ private:
             cache ? &*cache : nullptr);
         // Files that are no photographs, or that the run would leave out, take no place.
         if (all_made && current(generation) && made < paths.size())
-            panel_.CallAfter(
-                [panel = &panel_, generation, made] { panel->pictures_listed(generation, made); });
+            panel_.CallAfter([panel = &panel_, generation, made] {
+                panel->photographs_listed(generation, made);
+            });
     }
 
     SheetPreviewPanel& panel_;
@@ -208,11 +209,11 @@ void SheetPreviewPanel::show(const RunSettings& run) {
     const bool has_folder =
         !run_.input_directory.empty() && std::filesystem::is_directory(run_.input_directory, error);
     const double shown = scale();
-    const int shown_width = shown_pixels(plan_.picture_width * shown);
-    const int shown_height = shown_pixels(cell_height(plan_.picture_width) * shown);
+    const int shown_width = shown_pixels(plan_.tile_width * shown);
+    const int shown_height = shown_pixels(cell_height(plan_.tile_width) * shown);
     std::ostringstream key;
     key << run_.input_directory << '\n'
-        << plan_.picture_width << ' ' << full_sheet << ' ' << shown_width << 'x' << shown_height
+        << plan_.tile_width << ' ' << full_sheet << ' ' << shown_width << 'x' << shown_height
         << '\n';
     for (const OptionRow& row : option_table())
         if (row.redraws_tiles) key << option_text(row, run_) << '\0';
@@ -221,11 +222,11 @@ void SheetPreviewPanel::show(const RunSettings& run) {
         tile_key_ = key.str();
         const std::uint64_t generation = ++generation_;
         tiles_.clear();
-        pictures_found_.reset();
+        photographs_found_.reset();
         if (has_folder)
             loader_->load({*run_plan_, full_sheet, shown_width, shown_height, generation});
         else
-            pictures_found_ = 0;
+            photographs_found_ = 0;
     }
     replan();
     Refresh();
@@ -233,14 +234,14 @@ void SheetPreviewPanel::show(const RunSettings& run) {
 
 void SheetPreviewPanel::replan() {
     // With fewer photographs than a sheet holds, the sheet ends after the last.
-    if (run_plan_ && pictures_found_ && *pictures_found_ > 0 &&
-        *pictures_found_ < plan_.tiles.size())
-        plan_ = plan_first_sheet(*run_plan_, *pictures_found_);
+    if (run_plan_ && photographs_found_ && *photographs_found_ > 0 &&
+        *photographs_found_ < plan_.tiles.size())
+        plan_ = plan_first_sheet(*run_plan_, *photographs_found_);
 }
 
-void SheetPreviewPanel::pictures_listed(std::uint64_t generation, std::size_t count) {
+void SheetPreviewPanel::photographs_listed(std::uint64_t generation, std::size_t count) {
     if (generation != generation_.load()) return;
-    pictures_found_ = count;
+    photographs_found_ = count;
     replan();
     Refresh();
 }
@@ -300,7 +301,7 @@ void SheetPreviewPanel::on_paint(wxPaintEvent&) {
 
     // Header and footer with their text as the first sheet would say it.
     const int count = static_cast<int>(
-        std::min(plan_.tiles.size(), pictures_found_.value_or(plan_.tiles.size())));
+        std::min(plan_.tiles.size(), photographs_found_.value_or(plan_.tiles.size())));
     auto heading = [&](const HeadingText& text, const PlanBox& band) {
         if (band.height <= 0) return;
         const wxRect box = rect(band);

@@ -45,7 +45,7 @@ public:
     std::size_t tiles_shown() const { return tiles_.size(); }
     /// The photographs of the first sheet: those listed once the loader has looked, then those
     /// that made tiles once it has made them all; nothing until it has looked.
-    std::optional<std::size_t> pictures_found() const { return pictures_found_; }
+    std::optional<std::size_t> photographs_found() const { return photographs_found_; }
     /// The plan drawn.
     const SheetPlan& plan() const { return plan_; }
 
@@ -54,7 +54,7 @@ private:
 
     void on_paint(wxPaintEvent& event);
     void replan();
-    void pictures_listed(std::uint64_t generation, std::size_t count);
+    void photographs_listed(std::uint64_t generation, std::size_t count);
     void tile_made(std::uint64_t generation, std::size_t place, const Raster& tile);
     double scale() const;
 
@@ -66,7 +66,7 @@ private:
     std::string problem_;
     // What the tiles of the last loading were made for; a change starts a new loading.
     std::string tile_key_;
-    std::optional<std::size_t> pictures_found_;
+    std::optional<std::size_t> photographs_found_;
     std::map<std::size_t, wxBitmap> tiles_;
     std::atomic<std::uint64_t> generation_{0};
     std::unique_ptr<Loader> loader_;

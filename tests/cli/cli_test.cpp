@@ -371,7 +371,7 @@ TEST(Cli, ACaptionTemplateTurnsCaptionsOnAndReadsEachPhotographsTags) {
                              "yellow", "--caption-position", "top", input.path(), output.path()});
     ASSERT_EQ(result.status, 0) << result.err;
     // Yellow along the top of the first tile only: the second photograph has no exposure.
-    const Raster page = testing::read_picture(output / "mosavo1.jpg");
+    const Raster page = testing::read_photograph(output / "mosavo1.jpg");
     auto yellow_in = [&](int left, int right) {
         int count = 0;
         for (int y = 10; y < 45; ++y) {
@@ -407,8 +407,8 @@ TEST(Cli, QualitySetsThePagesJpegQuality) {
     // 95 is the default: the same bytes. 50 is smaller, and a page all the same.
     EXPECT_EQ(testing::read_file(same), testing::read_file(plain));
     EXPECT_LT(testing::read_file(mailed).size(), testing::read_file(plain).size() * 3 / 4);
-    const Raster page = testing::read_picture(mailed);
-    const Raster reference = testing::read_picture(plain);
+    const Raster page = testing::read_photograph(mailed);
+    const Raster reference = testing::read_photograph(plain);
     EXPECT_EQ(page.width, reference.width);
     EXPECT_EQ(page.height, reference.height);
     // The PDF holds the page file's JPEG.

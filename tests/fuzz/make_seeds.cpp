@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
 
     Config first_close = mosavo::default_config("C:\\Desk", "C:\\Pics");
-    first_close.set(mosavo::key::picture_width, std::string("250"));
+    first_close.set(mosavo::key::tile_width, std::string("250"));
     first_close.set(mosavo::key::border_thickness, std::string("5"));
     Config awkward = mosavo::default_config("/home/u/Desktop", "/home/u/Pictures");
     awkward.set("it's", std::string("say \"hi\""));

@@ -11,7 +11,7 @@
 namespace {
 
 void write_seed(const std::filesystem::path& folder, const std::string& name,
-                const mosavo::DecodeKey& key, const mosavo::DecodedPicture& picture) {
+                const mosavo::DecodeKey& key, const mosavo::DecodedPhotograph& picture) {
     std::vector<std::uint8_t> bytes = mosavo::entry_start(key, picture);
     bytes.insert(bytes.end(), picture.pixels.begin(), picture.pixels.end());
     std::ofstream(folder / name, std::ios::binary)
@@ -30,14 +30,14 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
 
     mosavo::DecodeKey key{2049, 131, 5000, 1700000000000000000, 2, 0, 1700000000000000001};
-    mosavo::DecodedPicture rgb;
+    mosavo::DecodedPhotograph rgb;
     rgb.width = 4;
     rgb.height = 3;
     rgb.bands = 3;
     rgb.pixels.assign(4 * 3 * 3, 200);
     write_seed(folder, "rgb", key, rgb);
 
-    mosavo::DecodedPicture profiled = rgb;
+    mosavo::DecodedPhotograph profiled = rgb;
     profiled.bands = 4;
     profiled.pixels.assign(4 * 3 * 4, 17);
     profiled.orientation = 6;

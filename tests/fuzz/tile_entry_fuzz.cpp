@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         key = {header.device,    header.inode,       header.size,      header.modified_ns,
                header.reduction, header.raw_preview, header.changed_ns};
     }
-    std::optional<mosavo::DecodedPicture> picture = mosavo::read_tile_entry(data, size, key);
+    std::optional<mosavo::DecodedPhotograph> picture = mosavo::read_tile_entry(data, size, key);
     if (picture) {
         std::uint64_t samples = std::uint64_t(picture->width) * std::uint64_t(picture->height) *
                                 std::uint64_t(picture->bands);

@@ -17,7 +17,7 @@ namespace mosavo {
 namespace {
 
 using testing::make_jpeg;
-using testing::read_picture;
+using testing::read_photograph;
 using testing::RecordingReporter;
 using testing::TempDir;
 
@@ -130,10 +130,9 @@ TEST(Paper, SettingsThatLeaveNothingToPrintAreRefused) {
          "and more at any lower dpi; use at most 170.1x170.1in..."},
         {[](RunSettings& s) {
              s.overlay = true;
-             s.picture_width = 9;
+             s.tile_width = 9;
          },
-         Setting::picture_width,
-         "Invalid value for picture width: use at least 10 for a caption..."},
+         Setting::tile_width, "Invalid value for picture width: use at least 10 for a caption..."},
         // On A5 in portrait the canvas is 1748 wide: a border of 874 puts the first tile past it.
         {[](RunSettings& s) {
              s.paper = "a5";
@@ -167,7 +166,7 @@ TEST(Paper, SettingsThatLeaveNothingToPrintAreRefused) {
     // A tile larger than the canvas is cut at its edge, as on Letter.
     RunSettings wide;
     wide.paper = "a5";
-    wide.picture_width = 4000;
+    wide.tile_width = 4000;
     EXPECT_TRUE(plan_run(wide).problems.empty());
     // The most the run takes: Letter at the highest resolution, a PDF sheet wider than 32767
     // pixels, the narrowest picture with a caption of its own size.
@@ -176,12 +175,12 @@ TEST(Paper, SettingsThatLeaveNothingToPrintAreRefused) {
     EXPECT_TRUE(plan_run(largest).problems.empty());
     RunSettings long_pdf;
     long_pdf.paper = "3000x300mm";
-    long_pdf.picture_width = 1200;
+    long_pdf.tile_width = 1200;
     long_pdf.sheet_format = SheetFormat::both;
     EXPECT_TRUE(plan_run(long_pdf).problems.empty());
     RunSettings small_caption;
     small_caption.overlay = true;
-    small_caption.picture_width = 2;
+    small_caption.tile_width = 2;
     small_caption.caption_size = 5;
     EXPECT_TRUE(plan_run(small_caption).problems.empty());
 }
@@ -212,7 +211,7 @@ TEST(Paper, AMarginMovesTheSecondRowStart) {
     make_mosavo(settings, reporter, testing::quiet_environment());
     ASSERT_TRUE(reporter.errors.empty());
     // Eleven tiles fill the first row of the narrower canvas; the twelfth starts the second.
-    Raster page = read_picture(output / "mosavo1.jpg");
+    Raster page = read_photograph(output / "mosavo1.jpg");
     EXPECT_EQ(page.width, 2870);
     EXPECT_EQ(page.height, 400);
     EXPECT_NE(std::find(reporter.lines.begin(), reporter.lines.end(), "Finished row 1 on page 1"),

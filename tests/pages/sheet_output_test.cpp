@@ -16,7 +16,7 @@ namespace {
 using testing::make_jpeg;
 using testing::output_of;
 using testing::read_file;
-using testing::read_picture;
+using testing::read_photograph;
 using testing::RecordingReporter;
 using testing::TempDir;
 using testing::write_file;
@@ -40,7 +40,7 @@ protected:
     void make_ten() {
         for (int i = 1; i <= 10; ++i)
             make_jpeg(input / ("photo" + std::to_string(100 + i) + ".jpg"), 400, 300);
-        settings.picture_width = 1000;
+        settings.tile_width = 1000;
     }
     RecordingReporter run() {
         RecordingReporter reporter;
@@ -245,7 +245,7 @@ TEST_F(SheetOutput, HeaderAndFooterFrameTheTiles) {
     RecordingReporter reporter = run();
     ASSERT_EQ(reporter.errors, std::vector<std::string>{});
     // Two tiles make a page 530 x 202; the header and footer add 75 each at 300 dpi.
-    Raster page = read_picture(output / "mosavo1.jpg");
+    Raster page = read_photograph(output / "mosavo1.jpg");
     ASSERT_EQ(page.width, 530);
     ASSERT_EQ(page.height, 75 + 202 + 75);
     auto dark_in = [&](int top, int bottom) {

@@ -47,14 +47,14 @@ protected:
 };
 
 TEST_F(Listing, FolderOnlyListsItsOwnEntriesSortedByName) {
-    mosavo::Listing listing = list_pictures(dir.path(), false);
+    mosavo::Listing listing = list_photographs(dir.path(), false);
     EXPECT_EQ(listing.error, "");
     EXPECT_EQ(listing.pictures, (std::vector<std::string>{dir / "a.jpg", dir / "b.jpg",
                                                           dir / "link.jpg", dir / "sub.jpg"}));
 }
 
 TEST_F(Listing, SubfoldersComeAfterTheFolderOwnFilesAndLinksAreNotFollowed) {
-    mosavo::Listing listing = list_pictures(dir.path(), true);
+    mosavo::Listing listing = list_photographs(dir.path(), true);
     EXPECT_EQ(listing.pictures,
               (std::vector<std::string>{dir / "a.jpg", dir / "b.jpg", dir / "alpha/w.JPG",
                                         dir / "beta/y.jpg", dir / "beta/deeper/x.jpg",
@@ -64,17 +64,17 @@ TEST_F(Listing, SubfoldersComeAfterTheFolderOwnFilesAndLinksAreNotFollowed) {
 TEST_F(Listing, PathsAreAbsoluteAndNormal) {
     std::string cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
-    mosavo::Listing listing = list_pictures("beta/../beta/deeper/", false);
+    mosavo::Listing listing = list_photographs("beta/../beta/deeper/", false);
     std::filesystem::current_path(cwd);
     EXPECT_EQ(listing.pictures, std::vector<std::string>{dir / "beta/deeper/x.jpg"});
 }
 
 TEST_F(Listing, AFolderThatCannotBeListed) {
     for (bool subdirs : {false, true}) {
-        mosavo::Listing plain = list_pictures(dir / "a.jpg", subdirs);
+        mosavo::Listing plain = list_photographs(dir / "a.jpg", subdirs);
         EXPECT_EQ(plain.error, "Not a directory") << subdirs;
         EXPECT_TRUE(plain.pictures.empty());
-        EXPECT_EQ(list_pictures(dir / "missing", subdirs).error, "No such file or directory");
+        EXPECT_EQ(list_photographs(dir / "missing", subdirs).error, "No such file or directory");
     }
 }
 
@@ -118,7 +118,7 @@ private:
 
 TEST_F(Listing, SubfoldersThatCannotBeListedAreNamedWithTheReason) {
     TooDeep deep(dir / "beta");
-    mosavo::Listing listing = list_pictures(dir.path(), true);
+    mosavo::Listing listing = list_photographs(dir.path(), true);
     EXPECT_EQ(listing.error, "");
     ASSERT_EQ(listing.unlisted_folders.size(), 1u);
     EXPECT_EQ(listing.unlisted_folders[0].first, deep.first_unlistable());
@@ -158,7 +158,7 @@ TEST_F(Listing, TheRunsOwnPagesAndMapsAreLeftOut) {
           "other1.jpg", "sub.jpg"}},
     };
     for (const Case& c : cases) {
-        mosavo::Listing listing = list_pictures(dir.path(), c.subdirs, {c.folder, "mosavo"});
+        mosavo::Listing listing = list_photographs(dir.path(), c.subdirs, {c.folder, "mosavo"});
         std::vector<std::string> kept;
         for (const std::string& name : c.kept) kept.push_back(dir / name);
         EXPECT_EQ(listing.pictures, kept) << c.what;
@@ -189,7 +189,7 @@ TEST_F(Listing, TheRunsOwnPdfAndCsvAreLeftOutWhateverTheNameHolds) {
           "sheet.jpg1.jpg", "sheet.jpg1.pdf", "xsheet.jpg.pdf"}},
     };
     for (const Case& c : cases) {
-        mosavo::Listing listing = list_pictures(input.path(), false, {c.output, "sheet.jpg"});
+        mosavo::Listing listing = list_photographs(input.path(), false, {c.output, "sheet.jpg"});
         std::vector<std::string> kept;
         for (const std::string& name : c.kept) kept.push_back(input / name);
         EXPECT_EQ(listing.pictures, kept) << c.what;

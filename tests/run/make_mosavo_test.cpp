@@ -14,7 +14,7 @@ namespace {
 
 using testing::make_jpeg;
 using testing::read_file;
-using testing::read_picture;
+using testing::read_photograph;
 using testing::RecordingReporter;
 using testing::TempDir;
 using testing::write_file;
@@ -70,7 +70,7 @@ TEST_F(MakeMosavo, LogOfASmallRun) {
     EXPECT_EQ(reporter.finished, std::vector<std::string>{finish});
     EXPECT_EQ(reporter.thumbnails, (std::vector<std::pair<int, int>>{{250, 187}}));
     EXPECT_EQ(read_file(out("mosavo1.txt")), "Row 1:\r\n" + in("a.jpg"));
-    Raster page = read_picture(out("mosavo1.jpg"));
+    Raster page = read_photograph(out("mosavo1.jpg"));
     EXPECT_EQ(page.width, 270);
     EXPECT_EQ(page.height, 202);
 }
@@ -91,13 +91,13 @@ TEST_F(MakeMosavo, ThirteenPicturesWrapTheRowAndMapIt) {
     EXPECT_TRUE(has_line(reporter, "Finished row 1 on page 1"));
     EXPECT_EQ(reporter.statuses,
               (std::vector<std::string>{"Starting page 1", "Finished row 1 on page 1"}));
-    Raster page = read_picture(out("mosavo1.jpg"));
+    Raster page = read_photograph(out("mosavo1.jpg"));
     EXPECT_EQ(page.width, 3130);
     EXPECT_EQ(page.height, 400);
 }
 
 TEST_F(MakeMosavo, AFullPageIsFollowedByABlankLastPage) {
-    settings.picture_width = 1700;
+    settings.tile_width = 1700;
     settings.border_thickness = 0;
     settings.border_color = "green";
     make_jpeg(in("only.jpg"), 400, 300);
@@ -105,7 +105,7 @@ TEST_F(MakeMosavo, AFullPageIsFollowedByABlankLastPage) {
     EXPECT_EQ(reporter.finished.at(0).substr(0, 30), "Done! Created 2 pages from 1 i");
     EXPECT_EQ(read_file(out("mosavo1.txt")), "Row 1:\r\n" + in("only.jpg") + "\r\n\r\nRow 2:");
     EXPECT_EQ(read_file(out("mosavo2.txt")), "Row 1:");
-    Raster blank = read_picture(out("mosavo2.jpg"));
+    Raster blank = read_photograph(out("mosavo2.jpg"));
     EXPECT_EQ(blank.width, 1700);
     EXPECT_EQ(blank.height, 1275);
     const std::uint8_t* pixel = blank.at(850, 600);
@@ -122,7 +122,7 @@ TEST_F(MakeMosavo, TilesSitInsideTheBorderAndTransparencyShowsIt) {
     settings.border_color = "(0, 64, 128)";
     testing::make_png_with_hole(in("hole.jpg"), 400, 300, {250, 250, 250});
     run();
-    Raster page = read_picture(out("mosavo1.jpg"));
+    Raster page = read_photograph(out("mosavo1.jpg"));
     ASSERT_EQ(page.width, 270);
     auto near = [&](int x, int y, Rgb expected) {
         const std::uint8_t* p = page.at(x, y);
@@ -152,7 +152,7 @@ TEST_F(MakeMosavo, PicturesShowTheWayTheCameraMeantThem) {
         TempDir folder, pages;
         make_jpeg(folder / "p.jpg", c.width, c.height, {0, 0, 255}, {255, 0, 0}, c.orientation);
         RecordingReporter reporter = run(testing::settings_for(folder.path(), pages.path()));
-        Raster page = read_picture(pages / "mosavo1.jpg");
+        Raster page = read_photograph(pages / "mosavo1.jpg");
         ASSERT_EQ(page.width, 270) << c.orientation;
         bool red_top_left = page.at(40, 40)[0] > 200 && page.at(40, 40)[2] < 60;
         EXPECT_EQ(red_top_left, c.red_top_left) << "orientation " << c.orientation;
@@ -206,7 +206,7 @@ TEST_F(MakeMosavo, AnEmptyFolderStillGivesPageOne) {
     EXPECT_EQ(reporter.finished.at(0),
               "Done! Created 1 pages from 0 images in 0 seconds, averaging 0.0 seconds per "
               "picture.   ");
-    Raster page = read_picture(out("mosavo1.jpg"));
+    Raster page = read_photograph(out("mosavo1.jpg"));
     EXPECT_EQ(page.width, 3300);
     EXPECT_EQ(page.height, 207);
     EXPECT_EQ(read_file(out("mosavo1.txt")), "Row 1:");
@@ -297,13 +297,13 @@ TEST_F(MakeMosavo, TilesThatCannotBeShownAreToldOnceAndPlacedAllTheSame) {
     EXPECT_EQ(reporter.thumbnails.size(), 1u) << "the picture area shows what it can";
     EXPECT_EQ(read_file(out("mosavo1.txt")),
               "Row 1:\r\n" + in("a.jpg") + "\r\n" + in("b.jpg") + "\r\n" + in("c.jpg"));
-    Raster page = read_picture(out("mosavo1.jpg"));
+    Raster page = read_photograph(out("mosavo1.jpg"));
     EXPECT_EQ(page.width, 790);
     EXPECT_GT(page.at(100, 150)[1], 200) << "a is on the page";
 }
 
 TEST_F(MakeMosavo, OpensEachWrittenPageWhenAsked) {
-    settings.picture_width = 1700;
+    settings.tile_width = 1700;
     settings.border_thickness = 0;
     make_jpeg(in("a.jpg"), 400, 300);
     std::vector<std::string> opened;
@@ -363,7 +363,7 @@ TEST_F(MakeMosavo, CaptionsFollowTheOverlaySettingAndTheFonts) {
         EXPECT_EQ(errors, c.error_pairs) << c.what;
         EXPECT_EQ(reporter.lines.size(), 8u + 2 * c.error_pairs) << c.what;
         ASSERT_EQ(reporter.finished.size(), 1u) << c.what;
-        Raster page = read_picture(pages / "mosavo1.jpg");
+        Raster page = read_photograph(pages / "mosavo1.jpg");
         if (c.error_pairs > 0) {
             EXPECT_EQ(page.width, 3300) << c.what << ": no tile placed";
             continue;

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/picture_error.h"
+#include "core/run_error.h"
 #include "pages/sheet_index.h"
 #include "pages/staged_file.h"
 #include "run/make_mosavo.h"
@@ -41,32 +41,32 @@ TEST(RunEndings, AFolderWithoutPhotographsGivesAHintOrStops) {
     struct Case {
         std::vector<std::string> files;
         bool subdirs;
-        PictureFormats formats;
+        PhotographFormats formats;
         std::string desktop_hint;
         std::string command_line_hint;
     };
     const Case cases[] = {
-        {{}, false, PictureFormats::jpeg, "", ""},
+        {{}, false, PhotographFormats::jpeg, "", ""},
         {{"notes.txt", "sub/a.jpg", "sub/deeper/b.jpg"},
          false,
-         PictureFormats::jpeg,
+         PhotographFormats::jpeg,
          "Hint: \"Include subdirectories\" would find 2 photographs in subfolders.",
          "Hint: --subdirs would find 2 photographs in subfolders."},
         {{"a.png"},
          false,
-         PictureFormats::jpeg,
+         PhotographFormats::jpeg,
          "Hint: \"Every format\" would find 1 photograph of another format.",
          "Hint: --formats all would find 1 photograph of another format."},
         {{"a.png", "b.tif", "sub/c.jpg"},
          false,
-         PictureFormats::jpeg,
+         PhotographFormats::jpeg,
          "Hint: \"Include subdirectories\" would find 1 photograph in a subfolder, \"Every "
          "format\" 2 photographs of other formats.",
          "Hint: --subdirs would find 1 photograph in a subfolder, --formats all 2 photographs of "
          "other formats."},
         {{"sub/a.png"},
          false,
-         PictureFormats::jpeg,
+         PhotographFormats::jpeg,
          "Hint: \"Include subdirectories\" with \"Every format\" would find 1 photograph of "
          "another format in a subfolder.",
          "Hint: --subdirs with --formats all would find 1 photograph of another format in a "
@@ -74,12 +74,12 @@ TEST(RunEndings, AFolderWithoutPhotographsGivesAHintOrStops) {
         // A setting already on is not suggested.
         {{"sub/a.png"},
          true,
-         PictureFormats::jpeg,
+         PhotographFormats::jpeg,
          "Hint: \"Every format\" would find 1 photograph of another format.",
          "Hint: --formats all would find 1 photograph of another format."},
         {{"sub/a.png"},
          false,
-         PictureFormats::all,
+         PhotographFormats::all,
          "Hint: \"Include subdirectories\" would find 1 photograph in a subfolder.",
          "Hint: --subdirs would find 1 photograph in a subfolder."},
     };
@@ -150,7 +150,7 @@ TEST(RunEndings, AStoppedRunNamesTheIndexItDidNotWrite) {
     TempDir input, output;
     for (int i = 1; i <= 10; ++i) make_jpeg(input / (std::to_string(i) + "p.jpg"), 40, 30);
     RunSettings settings = testing::settings_for(input.path(), output.path());
-    settings.picture_width = 1000;
+    settings.tile_width = 1000;
     settings.write_csv_index = true;
     for (SheetFormat format : {SheetFormat::jpeg, SheetFormat::pdf}) {
         fs::remove_all(output.path());
@@ -184,13 +184,13 @@ TEST(RunEndings, AnIndexThatCannotBeWrittenSaysSoWhenItIsToTakeItsName) {
         const std::string reason(70 * 1024, 'x');
         try {
             for (const char* name : {"a.jpg", "b.jpg"})
-                index.add(folder / name, {}, PictureOutcome::failed, reason, nullptr);
+                index.add(folder / name, {}, PhotographOutcome::failed, reason, nullptr);
         } catch (const std::exception& error) {
             thrown_by_add = error.what();
         }
         try {
             index.commit();
-        } catch (const PictureError& error) {
+        } catch (const RunError& error) {
             thrown_by_commit = error.what();
         }
     }
@@ -217,7 +217,7 @@ TEST(RunEndings, AProcessEndingAtOnceLeavesNoStagedFile) {
         EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"done.jpg"});
     }
     // A run that goes on for a moment cannot give a removed file its name.
-    EXPECT_THROW(half->commit(), PictureError);
+    EXPECT_THROW(half->commit(), RunError);
     half.reset();
     EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"done.jpg"});
     // Later files are staged and committed as ever.

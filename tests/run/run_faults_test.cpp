@@ -30,7 +30,7 @@ protected:
     bool run(RecordingReporter& reporter) { return make_mosavo(settings, reporter, environment); }
     std::string in(const std::string& name) const { return input / name; }
     std::string out(const std::string& name) const { return output / name; }
-    void make_pictures(int count) {
+    void make_photographs(int count) {
         for (int i = 1; i <= count; ++i) make_jpeg(in("p" + std::to_string(i) + ".jpg"), 40, 30);
     }
     std::vector<std::string> output_names() const {
@@ -90,7 +90,7 @@ TEST(SettingsProblems, SettingsThatKeepEveryPictureOffThePage) {
         RunSettings settings;
         settings.output_filename = c.name;
         settings.border_thickness = c.border;
-        settings.picture_width = c.width;
+        settings.tile_width = c.width;
         std::vector<std::string> problems;
         for (const SettingsProblem& problem : plan_run(settings).problems)
             problems.push_back(problem.message);
@@ -99,10 +99,10 @@ TEST(SettingsProblems, SettingsThatKeepEveryPictureOffThePage) {
 }
 
 TEST_F(RunFaults, SettingsThatShowNoPictureAreRefusedBeforeAnythingIsWritten) {
-    make_pictures(2);
+    make_photographs(2);
     for (auto [border, width] : {std::pair{2000, 250}, {5, 0}, {10000, 250}}) {
         settings.border_thickness = border;
-        settings.picture_width = width;
+        settings.tile_width = width;
         RecordingReporter reporter;
         EXPECT_FALSE(run(reporter));
         ASSERT_EQ(reporter.lines.size(), 3u);
@@ -110,7 +110,7 @@ TEST_F(RunFaults, SettingsThatShowNoPictureAreRefusedBeforeAnythingIsWritten) {
         EXPECT_EQ(reporter.finished.at(0), "No pages created. " + reporter.lines[0] + "   ");
     }
     settings.border_thickness = 5;
-    settings.picture_width = 250;
+    settings.tile_width = 250;
     settings.output_filename = "../escaped";
     RecordingReporter reporter;
     EXPECT_FALSE(run(reporter));
@@ -136,7 +136,7 @@ TEST_F(RunFaults, AnInputFolderThatCannotBeListedWritesNothing) {
 }
 
 TEST_F(RunFaults, ARunNeverTakesItsOwnPagesForPictures) {
-    make_pictures(3);
+    make_photographs(3);
     settings.output_directory = input.path();
     RecordingReporter first;
     ASSERT_TRUE(run(first));
@@ -191,7 +191,7 @@ TEST_F(RunFaults, APageThatCannotBeWrittenStopsTheRunAndSaysSo) {
         settings = testing::settings_for(pictures.path(), pages.path());
         for (int i = 1; i <= c.pictures; ++i)
             make_jpeg(pictures / ("p" + std::to_string(i) + ".jpg"), 40, 30);
-        settings.picture_width = c.width;
+        settings.tile_width = c.width;
         settings.border_thickness = 0;
         fs::create_directory(pages / c.blocked);
         RecordingReporter reporter;
@@ -215,7 +215,7 @@ TEST_F(RunFaults, APageThatCannotBeWrittenStopsTheRunAndSaysSo) {
 TEST_F(RunFaults, AFullDiskLeavesTheEarlierPageOfThatNameWhole) {
     write_file(out("mosavo1.jpg"), "the page of an earlier run");
     write_file(out("mosavo1.txt"), "its map");
-    make_pictures(5);
+    make_photographs(5);
     // Any file that grows past 4 kB fails to grow, as on a full disk. A page is larger, a map
     // of five lines is not.
     rlimit saved{};

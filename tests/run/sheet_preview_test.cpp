@@ -16,7 +16,7 @@ namespace {
 
 using testing::make_jpeg;
 using testing::read_file;
-using testing::read_picture;
+using testing::read_photograph;
 using testing::RecordingReporter;
 using testing::TempDir;
 namespace fs = std::filesystem;
@@ -33,7 +33,7 @@ std::vector<std::string> paths_in_map(const std::string& path) {
 }
 
 // The photographs a document map lists.
-int pictures_in_map(const std::string& path) {
+int photographs_in_map(const std::string& path) {
     std::istringstream lines(read_file(path));
     int count = 0;
     for (std::string line; std::getline(lines, line);) {
@@ -68,7 +68,7 @@ TEST(SheetPreview, PlanMatchesTheFirstPageARunWrites) {
         for (int i = 0; i < c.pictures; ++i)
             make_jpeg(input / ("photo" + std::to_string(100 + i) + ".jpg"), 200, 150);
         RunSettings settings = testing::settings_for(input.path(), output.path());
-        settings.picture_width = c.width;
+        settings.tile_width = c.width;
         settings.columns = c.columns;
         settings.paper = c.paper;
         settings.portrait = c.portrait;
@@ -81,8 +81,8 @@ TEST(SheetPreview, PlanMatchesTheFirstPageARunWrites) {
 
         const SheetPlan plan =
             plan_first_sheet(plan_run(settings).plan.value(), static_cast<std::size_t>(c.pictures));
-        EXPECT_EQ(static_cast<int>(plan.tiles.size()), pictures_in_map(output / "mosavo1.txt"));
-        const Raster page = read_picture(output / "mosavo1.jpg");
+        EXPECT_EQ(static_cast<int>(plan.tiles.size()), photographs_in_map(output / "mosavo1.txt"));
+        const Raster page = read_photograph(output / "mosavo1.jpg");
         EXPECT_EQ(plan.sheet.width, page.width);
         EXPECT_EQ(plan.sheet.height, page.height);
         EXPECT_EQ(plan.header.height > 0, *c.header != '\0');
@@ -129,21 +129,21 @@ TEST(SheetPreview, FirstPicturesFollowTheRunsOrderAndFolders) {
     make_jpeg(input / "later/IMG_0.jpg", 40, 30);
     RunSettings settings = testing::settings_for(input.path(), output.path());
 
-    EXPECT_EQ(first_pictures(settings, 2),
+    EXPECT_EQ(first_photographs(settings, 2),
               (std::vector<std::string>{input / "IMG_1.jpg", input / "IMG_10.jpg"}));
-    settings.order = PictureOrder::natural;
+    settings.order = PhotographOrder::natural;
     settings.reverse_order = true;
     EXPECT_EQ(
-        first_pictures(settings, 10),
+        first_photographs(settings, 10),
         (std::vector<std::string>{input / "IMG_10.jpg", input / "IMG_2.jpg", input / "IMG_1.jpg"}));
     settings.reverse_order = false;
     settings.subdirs = true;
-    EXPECT_EQ(first_pictures(settings, 10).size(), 4u);
+    EXPECT_EQ(first_photographs(settings, 10).size(), 4u);
     settings.per_folder = true;
-    EXPECT_EQ(first_pictures(settings, 10).size(), 3u);
+    EXPECT_EQ(first_photographs(settings, 10).size(), 3u);
 
     settings.input_directory = input / "missing";
-    EXPECT_TRUE(first_pictures(settings, 10).empty());
+    EXPECT_TRUE(first_photographs(settings, 10).empty());
 }
 
 // The picture of the first sheet shows the photographs that the run places first, in the run's
@@ -163,7 +163,7 @@ TEST(SheetPreview, FirstPicturesAreTheRunsFirstPhotographs) {
     };
     const Case cases[] = {
         {"names", [](RunSettings&) {}},
-        {"natural names", [](RunSettings& s) { s.order = PictureOrder::natural; }},
+        {"natural names", [](RunSettings& s) { s.order = PhotographOrder::natural; }},
         {"reversed", [](RunSettings& s) { s.reverse_order = true; }},
         {"shuffled with a seed",
          [](RunSettings& s) {
@@ -175,12 +175,12 @@ TEST(SheetPreview, FirstPicturesAreTheRunsFirstPhotographs) {
          [](RunSettings& s) {
              s.subdirs = true;
              s.per_folder = true;
-             s.order = PictureOrder::natural;
+             s.order = PhotographOrder::natural;
          }},
         {"every format, shuffled",
          [](RunSettings& s) {
              s.subdirs = true;
-             s.formats = PictureFormats::all;
+             s.formats = PhotographFormats::all;
              s.randomize = true;
              s.shuffle_seed = 7;
          }},
@@ -194,7 +194,7 @@ TEST(SheetPreview, FirstPicturesAreTheRunsFirstPhotographs) {
         const std::vector<std::string> placed = paths_in_map(output / "mosavo1.txt");
         ASSERT_FALSE(placed.empty()) << c.what;
         for (std::size_t count : {std::size_t{1}, std::size_t{3}, placed.size()}) {
-            std::vector<std::string> first = first_pictures(settings, count);
+            std::vector<std::string> first = first_photographs(settings, count);
             EXPECT_EQ(first, std::vector<std::string>(placed.begin(), placed.begin() + count))
                 << c.what << ", first " << count;
         }

@@ -23,7 +23,7 @@ TEST(Config, DefaultsHoldTheThirteenKeysInTableOrder) {
     Config config = default_config("/home/u/Desktop", "/home/u/Pictures");
     EXPECT_EQ(keys_of(config), std::vector<std::string>(known_keys.begin(), known_keys.end()));
     const std::pair<std::string_view, SettingValue> expected[] = {
-        {key::picture_width, N{250}},
+        {key::tile_width, N{250}},
         {key::border_thickness, N{5}},
         {key::output_directory, S("/home/u/Desktop")},
         {key::input_directory, S("/home/u/Pictures")},
@@ -48,13 +48,13 @@ TEST(Config, KnownKeysKeepTheirPlaceAndOthersFollowInFirstStoredOrder) {
     config.set("zeta", N{1});
     config.set(key::showdir, true);
     config.set("alpha", N{2});
-    config.set(key::picture_width, S("300"));
+    config.set(key::tile_width, S("300"));
     config.set(key::subdirs, false);
     config.set("zeta", N{3});  // replacing keeps the place
     EXPECT_EQ(keys_of(config),
               (std::vector<std::string>{"picture_width", "subdirs", "showdir", "zeta", "alpha"}));
     EXPECT_EQ(*config.find("zeta"), SettingValue(N{3}));
-    EXPECT_EQ(*config.find(key::picture_width), SettingValue(S("300")));
+    EXPECT_EQ(*config.find(key::tile_width), SettingValue(S("300")));
     EXPECT_FALSE(config.contains("beta"));
     EXPECT_EQ(config.find("beta"), nullptr);
 }
@@ -97,7 +97,7 @@ TEST(Config, TypedReadersCopeWithEveryKind) {
 TEST(Config, KeyDefaultsAreTheFallbacksOfTheTypedReaders) {
     Config config;
     for (std::string_view name : known_keys) config.set(name, S("nonsense"));
-    EXPECT_EQ(config.whole_number(key::picture_width), 250);
+    EXPECT_EQ(config.whole_number(key::tile_width), 250);
     EXPECT_EQ(config.whole_number(key::border_thickness), 5);
     for (std::string_view name : known_keys) {
         bool on_by_default = name == key::documentmap || name == key::showdir;
@@ -107,7 +107,7 @@ TEST(Config, KeyDefaultsAreTheFallbacksOfTheTypedReaders) {
 
 TEST(RunSnapshot, TakesTheStartKinds) {
     Config config = default_config("/out", "/in");
-    config.set(key::picture_width, N{300});
+    config.set(key::tile_width, N{300});
     config.set(key::border_thickness, N{0});
     config.set(key::output_filename, S("sheet"));
     config.set(key::border_color, S("(1, 2, 3)"));
@@ -119,7 +119,7 @@ TEST(RunSnapshot, TakesTheStartKinds) {
     RunSettings run = run_settings_from(config);
     EXPECT_EQ(run.input_directory, "/in");
     EXPECT_EQ(run.output_directory, "/out");
-    EXPECT_EQ(run.picture_width, 300);
+    EXPECT_EQ(run.tile_width, 300);
     EXPECT_EQ(run.border_thickness, 0);
     EXPECT_EQ(run.output_filename, "sheet");
     EXPECT_EQ(run.border_color, "(1, 2, 3)");
@@ -132,7 +132,7 @@ TEST(RunSnapshot, TakesTheStartKinds) {
 
 TEST(RunSnapshot, OddKindsFallBackToOffOrTheDefaults) {
     Config config = default_config("/out", "/in");
-    config.set(key::picture_width, S(" 120 "));
+    config.set(key::tile_width, S(" 120 "));
     config.set(key::border_thickness, true);
     config.set(key::randomize, true);     // a boolean is not the text "True"
     config.set(key::overlay, S("true"));  // nor is another spelling
@@ -141,7 +141,7 @@ TEST(RunSnapshot, OddKindsFallBackToOffOrTheDefaults) {
     config.set(key::input_directory, false);
     config.set(key::output_filename, N{42});
     RunSettings run = run_settings_from(config);
-    EXPECT_EQ(run.picture_width, 120);
+    EXPECT_EQ(run.tile_width, 120);
     EXPECT_EQ(run.border_thickness, 5);
     EXPECT_FALSE(run.randomize);
     EXPECT_FALSE(run.overlay);
@@ -149,7 +149,7 @@ TEST(RunSnapshot, OddKindsFallBackToOffOrTheDefaults) {
     EXPECT_TRUE(run.write_document_maps);
     EXPECT_EQ(run.input_directory, "");
     EXPECT_EQ(run.output_filename, "42");
-    EXPECT_EQ(run_settings_from(Config()).picture_width, 250);
+    EXPECT_EQ(run_settings_from(Config()).tile_width, 250);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 // What the first close writes when no settings file existed: the sizes are the form's texts.
 Config first_close_config() {
     Config config = default_config("C:\\Desk", "C:\\Pics");
-    config.set(key::picture_width, std::string("250"));
+    config.set(key::tile_width, std::string("250"));
     config.set(key::border_thickness, std::string("5"));
     return config;
 }

@@ -27,7 +27,7 @@ TEST(SettingsStore, LoadingMergesAFileOverTheDefaults) {
     persistent_config_load(config, path);
 
     Config expected = default_config("/d", "/p");
-    expected.set(key::picture_width, S(" 250 "));
+    expected.set(key::tile_width, S(" 250 "));
     expected.set(key::showdir, false);
     expected.set("later_option", std::int64_t{7});
     EXPECT_EQ(config, expected);
@@ -123,7 +123,7 @@ TEST(SettingsStore, AWritableProgramFolderKeepsTheFile) {
     Config config = default_config("/d", "/p");
     ::testing::internal::CaptureStdout();
     EXPECT_TRUE(save_program_settings(program, user, config));
-    config.set(key::picture_width, S("300"));
+    config.set(key::tile_width, S("300"));
     EXPECT_TRUE(save_program_settings(program, user, config));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(testing::read_file(program / "configuration.ini"), encode_settings(config));
@@ -151,7 +151,7 @@ TEST(SettingsStore, AFolderThatRefusesANewFileSendsTheSaveToTheUserFolder) {
     Config new_settings = default_config("/new/desktop", "/new/pictures");
     new_settings.set(key::output_filename, S("sheets"));
     Config latest = new_settings;
-    latest.set(key::picture_width, S("300"));
+    latest.set(key::tile_width, S("300"));
     std::string printed;
 
     // Each step's failure has its own status: 10 + the step.

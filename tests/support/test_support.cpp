@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 #include "core/image_library.h"
-#include "core/picture_error.h"
+#include "core/run_error.h"
 #include "run/run_environment.h"
 #include "tiles/tile_decode.h"
 
@@ -115,7 +115,7 @@ std::string jpeg_of(const Raster& tile) {
     return bytes;
 }
 
-Raster read_picture(const std::string& path) {
+Raster read_photograph(const std::string& path) {
     init_image_library();
     vips::VImage image = vips::VImage::new_from_file(path.c_str());
     if (image.bands() == 4) image = image.extract_band(0, vips::VImage::option()->set("n", 3));
@@ -151,7 +151,7 @@ void RecordingReporter::update_thumbnail(const Raster& tile) {
     ++reports_;
     if (failing_thumbnails > 0) {
         --failing_thumbnails;
-        throw PictureError(FailureKind::thumbnail, "the picture area cannot read the tile");
+        throw RunError(FailureKind::thumbnail, "the picture area cannot read the tile");
     }
     thumbnails.emplace_back(tile.width, tile.height);
 }
@@ -263,11 +263,11 @@ RunSettings every_sheet_option_changed() {
     run.caption_position = CaptionPosition::top_left;
     run.caption_band = true;
     run.caption_fit = CaptionFit::ellipsis;
-    run.order = PictureOrder::date;
+    run.order = PhotographOrder::date;
     run.reverse_order = true;
     run.shuffle_seed = 18446744073709551615ull;
     run.per_folder = true;
-    run.formats = PictureFormats::all;
+    run.formats = PhotographFormats::all;
     run.keep_pairs = true;
     run.fit = TileFit::fill;
     run.columns = 7;

@@ -50,7 +50,7 @@ void expect_valid_pdf(const std::string& path);
 std::string jpeg_of(const Raster& tile);
 
 /// A decoded picture file: size and pixels (RGB).
-Raster read_picture(const std::string& path);
+Raster read_photograph(const std::string& path);
 
 /// A reporter that records everything and answers from its fields.
 class RecordingReporter : public RunReporter {

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/picture_error.h"
+#include "core/run_error.h"
 
 namespace mosavo {
 namespace {
@@ -178,7 +178,7 @@ TEST_F(CaptionDraw, WidthsBelowTenAreRefused) {
         try {
             painter.draw(tile, "DSC_123.JPG", width, cell_height(width));
             ADD_FAILURE() << width << " was drawn";
-        } catch (const PictureError& error) {
+        } catch (const RunError& error) {
             EXPECT_EQ(error.kind(), FailureKind::value);
             EXPECT_NE(std::string(error.what()).find("too small"), std::string::npos);
         }

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/picture_error.h"
+#include "core/run_error.h"
 #include "text/caption_detail.h"
 
 namespace mosavo {
@@ -144,7 +144,7 @@ TEST_F(CaptionFont, NoLoadableFontFailsEveryCaption) {
             try {
                 painter.draw(tile, kPath, 250, cell_height(250));
                 ADD_FAILURE() << c.mention << " drew a caption";
-            } catch (const PictureError& error) {
+            } catch (const RunError& error) {
                 EXPECT_EQ(error.kind(), FailureKind::font);
                 EXPECT_NE(std::string(error.what()).find(c.mention), std::string::npos)
                     << error.what();
@@ -153,7 +153,7 @@ TEST_F(CaptionFont, NoLoadableFontFailsEveryCaption) {
                                     [](std::uint8_t v) { return v == 0; }));
         }
         Raster tile(250, 187, 4);
-        EXPECT_THROW(draw_caption(tile, kPath, 250, cell_height(250), c.fonts), PictureError);
+        EXPECT_THROW(draw_caption(tile, kPath, 250, cell_height(250), c.fonts), RunError);
     }
 }
 

@@ -79,8 +79,8 @@ TEST_F(CaptionLook, TemplatesSayWhatThePhotographTells) {
         "-ISO=200 " +
         (dir / "trip/IMG_0042.jpg");
     ASSERT_EQ(std::system(tags.c_str()), 0);
-    const PictureMetadata full = *read_header_metadata(dir / "trip/IMG_0042.jpg");
-    const PictureMetadata bare = *read_header_metadata(dir / "trip/bare_one.jpeg");
+    const PhotographMetadata full = *read_header_metadata(dir / "trip/IMG_0042.jpg");
+    const PhotographMetadata bare = *read_header_metadata(dir / "trip/bare_one.jpeg");
 
     using Lines = std::vector<std::string>;
     struct Case {

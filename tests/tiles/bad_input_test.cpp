@@ -97,7 +97,8 @@ TEST(BadInput, EveryBadFileGetsItsLinesAndTheRunEnds) {
             expected["self.jpg"] = "read, Is a directory";
         }
         EXPECT_EQ(outcomes(reporter), expected) << "subdirs " << subdirs;
-        EXPECT_EQ(testing::read_picture(output / "mosavo1.jpg").width, (root ? 5 : 4) * 260 + 10);
+        EXPECT_EQ(testing::read_photograph(output / "mosavo1.jpg").width,
+                  (root ? 5 : 4) * 260 + 10);
     }
 }
 

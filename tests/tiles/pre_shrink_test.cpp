@@ -12,7 +12,7 @@
 #include "pages/page_geometry.h"
 #include "run/make_mosavo.h"
 #include "support/test_support.h"
-#include "tiles/picture_decode.h"
+#include "tiles/photograph_decode.h"
 
 namespace mosavo {
 namespace {
@@ -119,8 +119,8 @@ TEST(PreShrink, EveryFormatGivesTheSamePagesColdWarmAndUncachedFromSmallEntries)
             auto run = [&](bool use_cache) {
                 TempDir output;
                 RunSettings settings = testing::settings_for(input.path(), output.path());
-                settings.picture_width = width;
-                settings.formats = PictureFormats::all;
+                settings.tile_width = width;
+                settings.formats = PhotographFormats::all;
                 settings.use_tile_cache = use_cache;
                 RunEnvironment environment = testing::quiet_environment();
                 environment.cache_folder = cache;

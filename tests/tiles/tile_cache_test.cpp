@@ -86,10 +86,10 @@ TEST(TileCache, ColdWarmAndUncachedRunsMakeTheSamePages) {
         auto run = [&](bool use_cache) {
             TempDir output;
             RunSettings settings = testing::settings_for(input.path(), output.path());
-            settings.picture_width = c.width;
+            settings.tile_width = c.width;
             settings.fit = c.fit;
             settings.overlay = c.captions;
-            settings.formats = PictureFormats::all;
+            settings.formats = PhotographFormats::all;
             settings.use_tile_cache = use_cache;
             RunEnvironment environment = testing::quiet_environment();
             environment.cache_folder = cache;
@@ -163,7 +163,7 @@ TEST(TileCache, TheStagedPreparationGivesTheLibrarysOneStepTile) {
             for (TileFit fit : {TileFit::stretch, TileFit::fill, TileFit::whole}) {
                 SCOPED_TRACE(std::string(name) + " at " + std::to_string(width) + ", fit " +
                              std::to_string(int(fit)));
-                LoadedPicture staged =
+                LoadedPhotograph staged =
                     load_tile(input / name, width, cell_height(width), true, fit);
                 ASSERT_TRUE(staged.tile);
                 Raster expected = one_step_tile(input / name, width, fit);
@@ -175,8 +175,8 @@ TEST(TileCache, TheStagedPreparationGivesTheLibrarysOneStepTile) {
     }
 }
 
-DecodedPicture small_picture(std::uint8_t shade, int pixels = 1000) {
-    DecodedPicture picture;
+DecodedPhotograph small_photograph(std::uint8_t shade, int pixels = 1000) {
+    DecodedPhotograph picture;
     picture.width = pixels / 10;
     picture.height = 10;
     picture.bands = 1;
@@ -197,7 +197,7 @@ DecodeKey key_of(std::uint64_t inode, std::uint32_t reduction = 8) {
     return DecodeKey{64769, inode, 123456, 1700000000123456789, reduction, 0};
 }
 
-bool same(const std::optional<DecodedPicture>& found, const DecodedPicture& stored) {
+bool same(const std::optional<DecodedPhotograph>& found, const DecodedPhotograph& stored) {
     return found && found->width == stored.width && found->height == stored.height &&
            found->bands == stored.bands && found->band_format == stored.band_format &&
            found->interpretation == stored.interpretation &&
@@ -212,7 +212,7 @@ TEST(TileCache, KeepsEntriesWholeAndTheUsersAloneUnderTheirKey) {
     TempDir temp;
     const std::string folder = temp / "home/cache/mosavo";
     TileCache cache(folder, 1 << 20);
-    DecodedPicture picture = small_picture(77);
+    DecodedPhotograph picture = small_photograph(77);
     EXPECT_FALSE(cache.find(key_of(1)));
     cache.store(key_of(1), picture);
     EXPECT_TRUE(same(cache.find(key_of(1)), picture));
@@ -234,9 +234,9 @@ TEST(TileCache, KeepsEntriesWholeAndTheUsersAloneUnderTheirKey) {
 TEST(TileCache, ADamagedOrForeignEntryIsAMissAndIsReplaced) {
     TempDir temp;
     TileCache cache(temp / "cache", 1 << 20);
-    const DecodedPicture picture = small_picture(77);
+    const DecodedPhotograph picture = small_photograph(77);
     cache.store(key_of(1), picture);
-    cache.store(key_of(2), small_picture(99));
+    cache.store(key_of(2), small_photograph(99));
     const std::string path = cache.entry_path(key_of(1));
     const std::string whole = read_file(path);
     const std::string other = read_file(cache.entry_path(key_of(2)));
@@ -289,14 +289,14 @@ TEST(TileCache, TheEntriesUsedLeastRecentlyGoWhenItIsFull) {
     TileCache cache(folder, 10400);
     std::vector<std::string> paths;
     for (std::uint64_t i = 0; i < 8; ++i) {
-        cache.store(key_of(i), small_picture(std::uint8_t(i)));
+        cache.store(key_of(i), small_photograph(std::uint8_t(i)));
         paths.push_back(cache.entry_path(key_of(i)));
         set_used_time(paths.back(), 1000000000 + std::time_t(i));
     }
     ASSERT_EQ(entries_in(folder).size(), 8u);
     // Entry 0 is the oldest until it is used; then 1 and 2 are.
     ASSERT_TRUE(cache.find(key_of(0)));
-    cache.store(key_of(8), small_picture(8));
+    cache.store(key_of(8), small_photograph(8));
     EXPECT_TRUE(fs::exists(paths[0]));
     EXPECT_FALSE(fs::exists(paths[1]));
     EXPECT_FALSE(fs::exists(paths[2]));
@@ -304,11 +304,11 @@ TEST(TileCache, TheEntriesUsedLeastRecentlyGoWhenItIsFull) {
     EXPECT_TRUE(cache.find(key_of(8)));
 
     // A picture larger than an eighth of the limit is not kept at all.
-    cache.store(key_of(9), small_picture(9, 1300));
+    cache.store(key_of(9), small_photograph(9, 1300));
     EXPECT_FALSE(cache.find(key_of(9)));
     // A new cache over the folder counts what is there, and makes room as needed.
     TileCache smaller(folder, 6000);
-    smaller.store(key_of(10), small_picture(10, 300));
+    smaller.store(key_of(10), small_photograph(10, 300));
     EXPECT_EQ(entries_in(folder).size(), 5u);
     EXPECT_TRUE(smaller.find(key_of(10)));
 }
@@ -323,8 +323,8 @@ TEST(TileCache, RunsAtOnceShareAFolderSafely) {
     auto work = [&](TileCache& cache, int seed) {
         for (int round = 0; round < 300; ++round) {
             std::uint64_t inode = static_cast<std::uint64_t>((round * 7 + seed) % 24);
-            DecodedPicture picture = small_picture(static_cast<std::uint8_t>(inode));
-            if (std::optional<DecodedPicture> hit = cache.find(key_of(inode))) {
+            DecodedPhotograph picture = small_photograph(static_cast<std::uint8_t>(inode));
+            if (std::optional<DecodedPhotograph> hit = cache.find(key_of(inode))) {
                 ++found;
                 if (!same(hit, picture)) ++wrong;
             } else {

@@ -36,8 +36,8 @@ using testing::TempDir;
 // A user id that no test runs as.
 constexpr uid_t kSomeoneElse = 4242;
 
-DecodedPicture grey_picture(std::uint8_t shade) {
-    DecodedPicture picture;
+DecodedPhotograph grey_photograph(std::uint8_t shade) {
+    DecodedPhotograph picture;
     picture.width = 40;
     picture.height = 25;
     picture.bands = 1;
@@ -68,7 +68,7 @@ TEST(TileCacheTrust, APhotographRewrittenInPlaceWithItsTimesRestoredIsDecodedAfr
 
     TileCache cache(temp / "cache", 1 << 30);
     auto tile_of = [&](TileCache* from) {
-        LoadedPicture loaded =
+        LoadedPhotograph loaded =
             load_tile(photo, 150, cell_height(150), true, TileFit::stretch, false, from);
         return loaded.tile ? loaded.tile->pixels : std::vector<std::uint8_t>{};
     };
@@ -158,8 +158,8 @@ TEST(TileCacheTrust, UsesOnlyAFolderOfTheUsersOwnAndMakesItPrivate) {
         ASSERT_EQ(lstat(folder.c_str(), &before), 0);
 
         TileCache cache(folder, 1 << 20);
-        cache.store(kKey, grey_picture(50));
-        std::optional<DecodedPicture> found = cache.find(kKey);
+        cache.store(kKey, grey_photograph(50));
+        std::optional<DecodedPhotograph> found = cache.find(kKey);
         struct stat after {};
         ASSERT_EQ(lstat(folder.c_str(), &after), 0);
         if (c.refusal.empty()) {
@@ -212,7 +212,7 @@ TEST(TileCacheTrust, ReadsOnlyEntriesTheUserOwns) {
     if (geteuid() != 0) GTEST_SKIP() << "only root can give an entry away";
     TempDir temp;
     TileCache cache(temp / "cache", 1 << 20);
-    const DecodedPicture picture = grey_picture(50);
+    const DecodedPhotograph picture = grey_photograph(50);
     cache.store(kKey, picture);
     ASSERT_TRUE(cache.find(kKey));
     // Whole and right for its key, but someone else's.
@@ -220,7 +220,7 @@ TEST(TileCacheTrust, ReadsOnlyEntriesTheUserOwns) {
     EXPECT_FALSE(cache.find(kKey));
     // The next store puts one of the user's own in its place.
     cache.store(kKey, picture);
-    std::optional<DecodedPicture> found = cache.find(kKey);
+    std::optional<DecodedPhotograph> found = cache.find(kKey);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->pixels, picture.pixels);
 }
@@ -246,7 +246,7 @@ TEST(TileCacheTrust, AnEntryClaimingGigabytesCostsNoMemory) {
     TempDir temp;
     // However large the cache may grow.
     TileCache cache(temp / "cache", std::uint64_t(1) << 40);
-    cache.store(kKey, grey_picture(50));
+    cache.store(kKey, grey_photograph(50));
     ASSERT_TRUE(cache.find(kKey));
 
     // Entries that say they hold 4 GB of samples, in a file that long (sparse: it takes no
@@ -261,7 +261,7 @@ TEST(TileCacheTrust, AnEntryClaimingGigabytesCostsNoMemory) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.claim);
-        DecodedPicture described = grey_picture(0);
+        DecodedPhotograph described = grey_photograph(0);
         described.width = c.width;
         described.height = c.height;
         described.pixels.clear();
@@ -274,7 +274,7 @@ TEST(TileCacheTrust, AnEntryClaimingGigabytesCostsNoMemory) {
         testing::write_file(path, std::string(start.begin(), start.end()));
         fs::resize_file(path, start.size() + (std::uint64_t(1) << 32));
 
-        std::optional<DecodedPicture> found;
+        std::optional<DecodedPhotograph> found;
         {
             AddressSpaceLimit limit(std::uint64_t(256) << 20);
             EXPECT_NO_THROW(found = cache.find(kKey));
@@ -286,14 +286,14 @@ TEST(TileCacheTrust, AnEntryClaimingGigabytesCostsNoMemory) {
 TEST(TileCacheTrust, AnEntryReadFromBytesIsTheOneTheCacheReads) {
     TempDir temp;
     TileCache cache(temp / "cache", 1 << 20);
-    const DecodedPicture picture = grey_picture(50);
+    const DecodedPhotograph picture = grey_photograph(50);
     cache.store(kKey, picture);
     const std::string bytes = read_file(cache.entry_path(kKey));
     auto read = [&](const std::string& entry, const DecodeKey& key) {
         return read_tile_entry(reinterpret_cast<const std::uint8_t*>(entry.data()), entry.size(),
                                key);
     };
-    std::optional<DecodedPicture> found = read(bytes, kKey);
+    std::optional<DecodedPhotograph> found = read(bytes, kKey);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->pixels, picture.pixels);
     EXPECT_EQ(found->width, picture.width);

@@ -55,7 +55,7 @@ TEST(TilePipeline, AnyNumberOfWorkersGivesTheSameRun) {
     auto run_with = [&](int jobs) {
         TempDir output;
         RunSettings settings = testing::settings_for(input.path(), output.path());
-        settings.picture_width = 600;
+        settings.tile_width = 600;
         settings.overlay = true;
         environment.jobs = jobs;
         RecordingReporter reporter;

@@ -127,10 +127,10 @@ TEST_F(StartTest, WholeNumbers) {
         std::string_view key;
         const char* message;
     };
-    for (const Field& f : {Field{window->form().thickness, key::border_thickness,
-                                 "Invalid value for border size...    "},
-                           Field{window->form().width, key::picture_width,
-                                 "Invalid value for picture width...    "}}) {
+    for (const Field& f :
+         {Field{window->form().thickness, key::border_thickness,
+                "Invalid value for border size...    "},
+          Field{window->form().width, key::tile_width, "Invalid value for picture width...    "}}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(f.key) + " \"" + c.text + "\"");
             f.field->ChangeValue(wxString::FromUTF8(c.text));
@@ -184,7 +184,7 @@ TEST_F(StartTest, EmptyNameAndColourTakeDefaults) {
     EXPECT_EQ(*config.find(key::output_filename), SettingValue(std::string("mosavo")));
     EXPECT_EQ(*config.find(key::border_color), SettingValue(std::string("red")));
     // The kinds that a run takes its settings in.
-    EXPECT_EQ(*config.find(key::picture_width), SettingValue(std::int64_t{250}));
+    EXPECT_EQ(*config.find(key::tile_width), SettingValue(std::int64_t{250}));
     EXPECT_EQ(*config.find(key::border_thickness), SettingValue(std::int64_t{5}));
     EXPECT_EQ(*config.find(key::randomize), SettingValue(std::string("True")));
     EXPECT_EQ(*config.find(key::overlay), SettingValue(std::string("False")));

@@ -119,7 +119,7 @@ TEST_F(MainWindowTest, LabelsLineUpAndFieldsGrowWithTheWindow) {
 
 TEST_F(MainWindowTest, FormShowsTheSettingsFile) {
     Config saved;
-    saved.set(key::picture_width, std::string(" 300 "));
+    saved.set(key::tile_width, std::string(" 300 "));
     saved.set(key::input_directory, std::string("/photos/caf\xe9"));
     saved.set(key::randomize, true);
     saved.set(key::subdirs, true);
@@ -142,7 +142,7 @@ TEST_F(MainWindowTest, FormShowsTheSettingsFile) {
     std::optional<Config> written = read_settings_file(settings_file());
     ASSERT_TRUE(written);
     EXPECT_EQ(written->text(key::input_directory), "/photos/caf\xe9");
-    EXPECT_EQ(*written->find(key::picture_width), SettingValue(std::string(" 300 ")));
+    EXPECT_EQ(*written->find(key::tile_width), SettingValue(std::string(" 300 ")));
     EXPECT_EQ(*written->find(key::overlay), SettingValue(true));
     EXPECT_EQ(*written->find(key::randomize), SettingValue(true));
     EXPECT_EQ(written->text("zoom"), "2");
@@ -176,7 +176,7 @@ TEST_F(MainWindowTest, CloseStoresTheFormAsTheFileKeepsIt) {
     EXPECT_EQ(exit_statuses, std::vector<int>{1});
     std::optional<Config> written = read_settings_file(settings_file());
     ASSERT_TRUE(written);
-    EXPECT_EQ(*written->find(key::picture_width), SettingValue(std::string("abc")));
+    EXPECT_EQ(*written->find(key::tile_width), SettingValue(std::string("abc")));
     EXPECT_EQ(*written->find(key::border_thickness), SettingValue(std::string(" 7 ")));
     EXPECT_EQ(*written->find(key::randomize), SettingValue(true));
     EXPECT_EQ(*written->find(key::includebad), SettingValue(true));

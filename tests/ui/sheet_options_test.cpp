@@ -180,9 +180,9 @@ TEST_F(SheetOptionsTest, EachGroupReachesTheRunsFiles) {
              c.tile_cache->SetValue(false);
          },
          [](RunSettings& run) {
-             run.order = PictureOrder::natural;
+             run.order = PhotographOrder::natural;
              run.reverse_order = true;
-             run.formats = PictureFormats::all;
+             run.formats = PhotographFormats::all;
              run.fit = TileFit::whole;
              run.columns = 2;
              run.use_tile_cache = false;
@@ -406,7 +406,7 @@ TEST_F(SheetOptionsTest, RestoreDefaultsRestores) {
     RunSettings changed;
     changed.paper = "a3";
     changed.header = "{page}";
-    changed.order = PictureOrder::date;
+    changed.order = PhotographOrder::date;
     changed.columns = 5;
     store_sheet_options(window->config, changed);
     RunSettings restored;
@@ -459,7 +459,7 @@ TEST_F(SheetOptionsTest, PictureFollowsTheOptionsFromTheFirstPhotographs) {
     // a, b, IMG_10 and IMG_2 make tiles; c is no picture and takes no place.
     ASSERT_TRUE(PumpUntil([&] { return preview.tiles_shown() == 4; }));
     ASSERT_TRUE(
-        PumpUntil([&] { return preview.pictures_found() == std::optional<std::size_t>(4); }));
+        PumpUntil([&] { return preview.photographs_found() == std::optional<std::size_t>(4); }));
     EXPECT_EQ(preview.tile_count(), 4u) << "the sheet ends after the last photograph";
     EXPECT_TRUE(preview.problem().empty());
 
@@ -482,7 +482,7 @@ TEST_F(SheetOptionsTest, PictureFollowsTheOptionsFromTheFirstPhotographs) {
     // Without photographs the tiles stay grey boxes of a full sheet.
     run.input_directory = home / "missing";
     SheetOptionsDialog empty(Open(), run, CaptionFonts{});
-    EXPECT_EQ(empty.preview().pictures_found(), std::optional<std::size_t>(0));
+    EXPECT_EQ(empty.preview().photographs_found(), std::optional<std::size_t>(0));
     EXPECT_EQ(empty.preview().tile_count(), 12u * 12u) << "twelve rows of twelve";
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/run_settings.h"
-#include "photographs/picture_metadata.h"
+#include "photographs/photograph_metadata.h"
 
 namespace mosavo {
 
@@ -34,7 +34,7 @@ std::string folder_of(const std::string& path);
 /// `jobs` threads, before any picture is decoded; the listing already gave name or natural
 /// order, which breaks ties), shuffled with `seed` when randomizing, and the whole turned round
 /// when reversed.
-void arrange_pictures(std::vector<std::string>& paths, const RunSettings& settings,
-                      const RunEnvironment& environment, std::uint64_t seed);
+void arrange_photographs(std::vector<std::string>& paths, const RunSettings& settings,
+                         const RunEnvironment& environment, std::uint64_t seed);
 
 }  // namespace mosavo

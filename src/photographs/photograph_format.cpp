@@ -1,4 +1,4 @@
-#include "photographs/picture_format.h"
+#include "photographs/photograph_format.h"
 
 #include <algorithm>
 #include <set>
@@ -37,7 +37,7 @@ std::string stem_path(const std::string& path) {
 
 }  // namespace
 
-bool has_picture_extension(const std::string& path) {
+bool has_photograph_extension(const std::string& path) {
     std::string extension = extension_of(path);
     return listed(extension, kJpegExtensions) || listed(extension, kLibraryExtensions) ||
            listed(extension, kRawExtensions);

@@ -1,4 +1,4 @@
-#include "photographs/picture_order.h"
+#include "photographs/photograph_order.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace mosavo {
 namespace {
 
-TEST(PictureOrder, NaturalOrderComparesNumbersAsNumbersAndLettersInAnyCase) {
+TEST(PhotographOrder, NaturalOrderComparesNumbersAsNumbersAndLettersInAnyCase) {
     const std::vector<std::string> expected = {
         "A.jpg",
         "a.jpg",
@@ -40,7 +40,7 @@ TEST(PictureOrder, NaturalOrderComparesNumbersAsNumbersAndLettersInAnyCase) {
             EXPECT_FALSE(natural_less(a, b) && natural_less(b, a)) << a << " " << b;
 }
 
-TEST(PictureOrder, ASeededShuffleRepeatsAndSeedsDiffer) {
+TEST(PhotographOrder, ASeededShuffleRepeatsAndSeedsDiffer) {
     std::vector<std::string> listed;
     for (int i = 0; i < 20; ++i) listed.push_back(std::to_string(i));
     std::vector<std::string> first = listed, again = listed, other = listed;

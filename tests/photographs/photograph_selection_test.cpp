@@ -20,7 +20,7 @@ namespace {
 
 using testing::make_jpeg;
 using testing::read_file;
-using testing::read_picture;
+using testing::read_photograph;
 using testing::RecordingReporter;
 using testing::TempDir;
 
@@ -70,15 +70,15 @@ TEST_F(PictureSelection, NameNaturalAndReversedOrders) {
     for (const char* name : {"IMG_10.jpg", "IMG_2.jpg", "img_1.jpg", "IMG_02b.jpg"})
         make_jpeg(in(name), 40, 30);
     struct Case {
-        PictureOrder order;
+        PhotographOrder order;
         bool reverse;
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {PictureOrder::name, false, {"IMG_02b.jpg", "IMG_10.jpg", "IMG_2.jpg", "img_1.jpg"}},
-        {PictureOrder::natural, false, {"img_1.jpg", "IMG_2.jpg", "IMG_02b.jpg", "IMG_10.jpg"}},
-        {PictureOrder::natural, true, {"IMG_10.jpg", "IMG_02b.jpg", "IMG_2.jpg", "img_1.jpg"}},
-        {PictureOrder::name, true, {"img_1.jpg", "IMG_2.jpg", "IMG_10.jpg", "IMG_02b.jpg"}},
+        {PhotographOrder::name, false, {"IMG_02b.jpg", "IMG_10.jpg", "IMG_2.jpg", "img_1.jpg"}},
+        {PhotographOrder::natural, false, {"img_1.jpg", "IMG_2.jpg", "IMG_02b.jpg", "IMG_10.jpg"}},
+        {PhotographOrder::natural, true, {"IMG_10.jpg", "IMG_02b.jpg", "IMG_2.jpg", "img_1.jpg"}},
+        {PhotographOrder::name, true, {"img_1.jpg", "IMG_2.jpg", "IMG_10.jpg", "IMG_02b.jpg"}},
     };
     for (const Case& c : cases) {
         settings.order = c.order;
@@ -106,7 +106,7 @@ TEST_F(PictureSelection, DateOrderTakesCaptureTimeElseFileTimeTiesInNaturalOrder
     // A capture time wins over a file time far older.
     set_file_time(in("A2.jpg"), 0);
 
-    settings.order = PictureOrder::date;
+    settings.order = PhotographOrder::date;
     run();
     EXPECT_EQ(placed(),
               (std::vector<std::string>{"a10.jpg", "a9.jpg", "b.jpg", "none.jpg", "A2.jpg"}));
@@ -185,12 +185,12 @@ TEST_F(PictureSelection, WholeAndFillKeepProportionsAndNoPictureIsSkippedForThem
     make_banner(in("banner.png"));
     init_image_library();
     // A 250 x 187 tile: stretched, the stripe spans the tile's left 25 pixels, top to bottom.
-    LoadedPicture stretched = load_tile(in("banner.png"), 250, 187.5, true, TileFit::stretch);
+    LoadedPhotograph stretched = load_tile(in("banner.png"), 250, 187.5, true, TileFit::stretch);
     ASSERT_TRUE(stretched.tile);
     EXPECT_TRUE(near(stretched.tile->at(5, 93), {0, 255, 0}));
     EXPECT_FALSE(load_tile(in("banner.png"), 250, 187.5, false, TileFit::stretch).tile);
     // Filled, the middle of the banner fills the tile: no stripe, no page showing.
-    LoadedPicture filled = load_tile(in("banner.png"), 250, 187.5, false, TileFit::fill);
+    LoadedPhotograph filled = load_tile(in("banner.png"), 250, 187.5, false, TileFit::fill);
     ASSERT_TRUE(filled.tile);
     EXPECT_EQ(filled.tile->width, 250);
     EXPECT_EQ(filled.tile->height, 187);
@@ -206,7 +206,7 @@ TEST_F(PictureSelection, WholeAndFillKeepProportionsAndNoPictureIsSkippedForThem
     make_banner(in("banner.jpg"));
     RecordingReporter reporter = run();
     ASSERT_TRUE(reporter.errors.empty());
-    Raster page = read_picture(out("mosavo1.jpg"));
+    Raster page = read_photograph(out("mosavo1.jpg"));
     const int left = 10, top = 10;  // twice the border
     EXPECT_TRUE(near(page.at(left + 125, top + 93), {0, 0, 255}));
     EXPECT_TRUE(near(page.at(left + 3, top + 93), {0, 255, 0}));
@@ -262,7 +262,7 @@ TEST_F(PictureSelection, APhotographWithItsOwnColourProfileLandsInSrgb) {
         ASSERT_TRUE(vips_image_get_typeof(
             vips::VImage::new_from_file(in(c.name).c_str()).get_image(), VIPS_META_ICC_NAME))
             << c.name;
-        LoadedPicture picture = load_tile(in(c.name), 64, 48, true);
+        LoadedPhotograph picture = load_tile(in(c.name), 64, 48, true);
         ASSERT_TRUE(picture.tile) << c.name;
         const std::uint8_t* pixel = picture.tile->at(32, 24);
         // Uncorrected, the P3 numbers would read about (234, 51, 35).

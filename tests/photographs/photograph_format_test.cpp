@@ -1,6 +1,6 @@
 // Which files are photographs with --formats all, and that each format becomes a tile: made on
 // the fly, a camera raw file included (a small DNG written here, with a JPEG preview).
-#include "photographs/picture_format.h"
+#include "photographs/photograph_format.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ std::vector<std::string> names_of(const Listing& listing) {
     return names;
 }
 
-TEST(PictureFormats, AllTakesEveryKnownExtensionInAnyCaseAndOneOfEachRawJpegPair) {
+TEST(PhotographFormats, AllTakesEveryKnownExtensionInAnyCaseAndOneOfEachRawJpegPair) {
     TempDir dir;
     for (const char* name :
          {"a.JPG",       "a.CR2",     "b.png",       "c.TIFF",   "c2.tif", "d.webp",    "e.HEIC",
@@ -38,12 +38,12 @@ TEST(PictureFormats, AllTakesEveryKnownExtensionInAnyCaseAndOneOfEachRawJpegPair
         write_file(dir / name, "x");
     const OwnOutput own{dir.path(), "mosavo"};
 
-    Listing jpeg = list_pictures(dir.path(), false, own);
+    Listing jpeg = list_photographs(dir.path(), false, own);
     EXPECT_EQ(names_of(jpeg), (std::vector<std::string>{"a.JPG", "x.jpg.txt"}));
 
     ListingRule all;
-    all.formats = PictureFormats::all;
-    Listing listed = list_pictures(dir.path(), false, own, all);
+    all.formats = PhotographFormats::all;
+    Listing listed = list_photographs(dir.path(), false, own, all);
     EXPECT_EQ(
         names_of(listed),
         (std::vector<std::string>{"a.JPG", "b.png", "c.TIFF", "c2.tif", "d.webp", "e.HEIC",
@@ -52,13 +52,13 @@ TEST(PictureFormats, AllTakesEveryKnownExtensionInAnyCaseAndOneOfEachRawJpegPair
     EXPECT_EQ(listed.left_out, 1);
 
     all.keep_pairs = true;
-    std::vector<std::string> kept = names_of(list_pictures(dir.path(), false, own, all));
+    std::vector<std::string> kept = names_of(list_photographs(dir.path(), false, own, all));
     EXPECT_NE(std::find(kept.begin(), kept.end(), "a.CR2"), kept.end());
     // A raw file is paired only with a JPEG in its own folder.
     std::filesystem::create_directories(dir / "raw");
     write_file(dir / "raw/a.CR2", "x");
     all.keep_pairs = false;
-    std::vector<std::string> walked = names_of(list_pictures(dir.path(), true, own, all));
+    std::vector<std::string> walked = names_of(list_photographs(dir.path(), true, own, all));
     EXPECT_EQ(std::count(walked.begin(), walked.end(), "a.CR2"), 1);
 }
 
@@ -212,12 +212,12 @@ TEST_P(EachFormat, BecomesATile) {
     }
 
     RunSettings settings = testing::settings_for(input.path(), output.path());
-    settings.formats = PictureFormats::all;
+    settings.formats = PhotographFormats::all;
     settings.border_color = "white";
     testing::RecordingReporter reporter;
     make_mosavo(settings, reporter, testing::quiet_environment());
     EXPECT_TRUE(reporter.errors.empty()) << reporter.errors.front();
-    Raster page = testing::read_picture(output / "mosavo1.jpg");
+    Raster page = testing::read_photograph(output / "mosavo1.jpg");
     const std::uint8_t* pixel = page.at(10 + 125, 10 + 93);
     EXPECT_LT(pixel[0], 30) << extension;
     EXPECT_GT(pixel[1], 225) << extension;
@@ -238,7 +238,7 @@ TEST_P(EachFormat, BecomesATile) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PictureFormats, EachFormat,
+INSTANTIATE_TEST_SUITE_P(PhotographFormats, EachFormat,
                          ::testing::Values("png", "tif", "tif16", "webp", "heic", "avif", "jxl",
                                            "gif", "DNG"));
 

@@ -1,4 +1,4 @@
-#include "photographs/picture_order.h"
+#include "photographs/photograph_order.h"
 
 #include <sys/stat.h>
 
@@ -134,7 +134,7 @@ std::uint64_t draw_random_seed() {
 }
 
 CaptureTime capture_time_of(const std::string& path) {
-    std::optional<PictureMetadata> metadata = read_header_metadata(path);
+    std::optional<PhotographMetadata> metadata = read_header_metadata(path);
     if (metadata && metadata->taken) return *metadata->taken;
     return modification_time(path);
 }
@@ -144,9 +144,9 @@ std::string folder_of(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-void arrange_pictures(std::vector<std::string>& paths, const RunSettings& settings,
-                      const RunEnvironment& environment, std::uint64_t seed) {
-    if (settings.order == PictureOrder::date) {
+void arrange_photographs(std::vector<std::string>& paths, const RunSettings& settings,
+                         const RunEnvironment& environment, std::uint64_t seed) {
+    if (settings.order == PhotographOrder::date) {
         std::vector<CaptureTime> times = capture_times(paths, environment.jobs);
         std::vector<std::size_t> groups = folder_groups(paths, settings.per_folder);
         std::vector<std::pair<std::size_t, CaptureTime>> keys;

@@ -1,4 +1,4 @@
-#include "photographs/picture_metadata.h"
+#include "photographs/photograph_metadata.h"
 
 #include <vips/vips8>
 
@@ -91,8 +91,8 @@ std::optional<CaptureTime> parse_capture_time(const std::string& text) {
     return time;
 }
 
-PictureMetadata metadata_of(VipsImage* header) {
-    PictureMetadata metadata;
+PhotographMetadata metadata_of(VipsImage* header) {
+    PhotographMetadata metadata;
     metadata.taken = parse_capture_time(exif_value(header, "exif-ifd2-DateTimeOriginal"));
     if (!metadata.taken)
         metadata.taken = parse_capture_time(exif_value(header, "exif-ifd0-DateTime"));

@@ -1,4 +1,4 @@
-#include "core/picture_error.h"
+#include "core/run_error.h"
 
 #include <new>
 
@@ -26,10 +26,10 @@ std::string_view name_of(FailureKind kind) {
     return "internal";
 }
 
-PictureFailure current_failure() {
+PhotographFailure current_failure() {
     try {
         throw;
-    } catch (const PictureError& error) {
+    } catch (const RunError& error) {
         return {error.kind(), error.what()};
     } catch (const std::bad_alloc&) {
         return {FailureKind::memory, "not enough memory for this picture"};

@@ -16,7 +16,7 @@ struct CaptureTime {
 
 /// What a photograph's metadata says about it, as far as it says anything. Every text is empty
 /// when the photograph does not tell.
-struct PictureMetadata {
+struct PhotographMetadata {
     /// When it was taken (EXIF DateTimeOriginal, else DateTime).
     std::optional<CaptureTime> taken;
     /// The camera: make and model, the make left out when the model already names it.
@@ -33,7 +33,7 @@ struct PictureMetadata {
 
 /// Reads the metadata from an image's header, as the image library opened it: no pixels are
 /// decoded, and no file is read again.
-PictureMetadata metadata_of(VipsImage* header);
+PhotographMetadata metadata_of(VipsImage* header);
 
 /// Reads an EXIF date and time ("2026:05:12 14:03:22"); nothing when it is not one.
 std::optional<CaptureTime> parse_capture_time(const std::string& text);

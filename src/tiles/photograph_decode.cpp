@@ -1,4 +1,4 @@
-#include "tiles/picture_decode.h"
+#include "tiles/photograph_decode.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-#include "core/picture_error.h"
+#include "core/run_error.h"
 #include "photographs/raw_preview.h"
 
 namespace mosavo {
@@ -55,7 +55,7 @@ bool known_enum(GType type, int value) {
     return known;
 }
 
-// Two bytes for every sample of a picture that the decoder holds whole; see PictureFacts.
+// Two bytes for every sample of a picture that the decoder holds whole; see PhotographFacts.
 std::uint64_t whole_decode_bytes(const vips::VImage& header) {
     if (vips_image_get_typeof(header.get_image(), "interlaced") == 0) return 0;
     return std::uint64_t(header.width()) * std::uint64_t(header.height()) *
@@ -64,12 +64,12 @@ std::uint64_t whole_decode_bytes(const vips::VImage& header) {
 
 }  // namespace
 
-OpenedPicture open_library_picture(int fd) {
-    if (lseek(fd, 0, SEEK_SET) != 0) throw PictureError(FailureKind::read, std::strerror(errno));
+OpenedPhotograph open_library_photograph(int fd) {
+    if (lseek(fd, 0, SEEK_SET) != 0) throw RunError(FailureKind::read, std::strerror(errno));
     vips::VSource source = vips::VSource::new_from_descriptor(fd);
     const char* loader = vips_foreign_find_load_source(source.get_source());
-    if (!loader) throw PictureError(FailureKind::decode, "cannot identify image file");
-    OpenedPicture opened;
+    if (!loader) throw RunError(FailureKind::decode, "cannot identify image file");
+    OpenedPhotograph opened;
     opened.header = vips::VImage::new_from_source(
         source, "", vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
     opened.metadata = metadata_of(opened.header.get_image());
@@ -91,7 +91,7 @@ OpenedPicture open_library_picture(int fd) {
     return opened;
 }
 
-OpenedPicture open_raw_picture(int fd) {
+OpenedPhotograph open_raw_photograph(int fd) {
     // The preview's bytes stay with the image made over them.
     auto preview = std::make_shared<RawPreview>(read_raw_preview(fd));
     vips::VImage image = preview->jpeg.empty()
@@ -101,7 +101,7 @@ OpenedPicture open_raw_picture(int fd) {
                              : vips::VImage::new_from_buffer(preview->jpeg, "");
     image = image.copy();
     image.set(VIPS_META_ORIENTATION, preview->orientation);
-    OpenedPicture opened;
+    OpenedPhotograph opened;
     opened.header = image;
     opened.metadata = preview->metadata;
     opened.thumbnail = [image, preview](int across, vips::VOption* options) {
@@ -112,7 +112,7 @@ OpenedPicture open_raw_picture(int fd) {
     return opened;
 }
 
-PictureFacts facts_of(const OpenedPicture& opened) {
+PhotographFacts facts_of(const OpenedPhotograph& opened) {
     VipsImage* header = opened.header.get_image();
     return {opened.header.width(),
             opened.header.height(),
@@ -122,7 +122,7 @@ PictureFacts facts_of(const OpenedPicture& opened) {
             whole_decode_bytes(opened.header)};
 }
 
-PictureFacts facts_of(const DecodedPicture& decoded) {
+PhotographFacts facts_of(const DecodedPhotograph& decoded) {
     return {decoded.width,       decoded.height,
             decoded.orientation, !decoded.icc_profile.empty(),
             decoded.metadata,    0};
@@ -169,8 +169,8 @@ int pre_shrink(int width, int height, int orientation, int across, int down, Til
     return std::max(1, shrink);
 }
 
-DecodedPicture hold_decoded(const vips::VImage& image, const PictureMetadata& metadata) {
-    DecodedPicture picture;
+DecodedPhotograph hold_decoded(const vips::VImage& image, const PhotographMetadata& metadata) {
+    DecodedPhotograph picture;
     picture.width = image.width();
     picture.height = image.height();
     picture.bands = image.bands();
@@ -194,7 +194,7 @@ DecodedPicture hold_decoded(const vips::VImage& image, const PictureMetadata& me
     return picture;
 }
 
-vips::VImage image_of(const DecodedPicture& picture) {
+vips::VImage image_of(const DecodedPhotograph& picture) {
     vips::VImage image = vips::VImage::new_from_memory(
         const_cast<std::uint8_t*>(picture.pixels.data()), picture.pixels.size(), picture.width,
         picture.height, picture.bands, static_cast<VipsBandFormat>(picture.band_format));
@@ -208,7 +208,7 @@ vips::VImage image_of(const DecodedPicture& picture) {
     return image;
 }
 
-std::optional<std::uint64_t> sample_bytes(const DecodedPicture& picture) {
+std::optional<std::uint64_t> sample_bytes(const DecodedPhotograph& picture) {
     if (picture.width <= 0 || picture.height <= 0 || picture.bands < 1 || picture.bands > 16 ||
         picture.orientation < 1 || picture.orientation > 8 ||
         picture.band_format < VIPS_FORMAT_UCHAR || picture.band_format >= VIPS_FORMAT_LAST ||
@@ -226,7 +226,7 @@ std::optional<std::uint64_t> sample_bytes(const DecodedPicture& picture) {
     return bytes;
 }
 
-bool well_formed(const DecodedPicture& picture) {
+bool well_formed(const DecodedPhotograph& picture) {
     return sample_bytes(picture) == picture.pixels.size();
 }
 

@@ -1,4 +1,4 @@
-#include "photographs/picture_metadata.h"
+#include "photographs/photograph_metadata.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 
 using testing::TempDir;
 
-TEST(PictureMetadata, ReadsWhatTheCameraWroteFromTheHeader) {
+TEST(PhotographMetadata, ReadsWhatTheCameraWroteFromTheHeader) {
     struct Case {
         const char* what;
         const char* tags;  // exiftool arguments
@@ -45,7 +45,7 @@ TEST(PictureMetadata, ReadsWhatTheCameraWroteFromTheHeader) {
                 std::string("exiftool -q -overwrite_original ") + c.tags + " " + path;
             ASSERT_EQ(std::system(command.c_str()), 0) << command;
         }
-        std::optional<PictureMetadata> metadata = read_header_metadata(path);
+        std::optional<PhotographMetadata> metadata = read_header_metadata(path);
         ASSERT_TRUE(metadata) << c.what;
         EXPECT_EQ(metadata->taken, c.taken) << c.what;
         EXPECT_EQ(metadata->camera, c.camera) << c.what;
@@ -62,7 +62,7 @@ TEST(PictureMetadata, ReadsWhatTheCameraWroteFromTheHeader) {
     EXPECT_FALSE(read_header_metadata(dir / "missing.jpg"));
 }
 
-TEST(PictureMetadata, CaptureTimesReadOnlyInTheirOwnForm) {
+TEST(PhotographMetadata, CaptureTimesReadOnlyInTheirOwnForm) {
     EXPECT_EQ(parse_capture_time("2026:05:12 14:03:22"), (CaptureTime{2026, 5, 12, 14, 3, 22}));
     for (const char* text : {"", "2026-05-12 14:03:22", "2026:13:12 14:03:22", "2026:05:12",
                              "    :  :     :  :  ", "2026:05:12 14:03:22x"})

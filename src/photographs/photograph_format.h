@@ -8,7 +8,7 @@ namespace mosavo {
 /// Whether the name of `path` ends (in any case) in the extension of a format the program reads
 /// besides JPEG: PNG, TIFF, WebP, HEIC/HEIF/AVIF, JPEG XL, GIF, or a camera raw format. JPEG
 /// extensions count too.
-bool has_picture_extension(const std::string& path);
+bool has_photograph_extension(const std::string& path);
 
 /// Whether the name of `path` ends (in any case) in a camera raw format's extension: CR2, CR3,
 /// NEF, ARW, RAF, ORF, RW2, DNG or PEF. Such a file is shown through its embedded preview.

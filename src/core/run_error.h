@@ -13,10 +13,9 @@ enum class FailureKind { read, decode, value, write, font, thumbnail, memory, in
 std::string_view name_of(FailureKind kind);
 
 /// A failure while one picture is processed: its kind, and what() the user-facing text.
-class PictureError : public std::runtime_error {
+class RunError : public std::runtime_error {
 public:
-    PictureError(FailureKind kind, const std::string& text)
-        : std::runtime_error(text), kind_(kind) {}
+    RunError(FailureKind kind, const std::string& text) : std::runtime_error(text), kind_(kind) {}
     FailureKind kind() const { return kind_; }
 
 private:
@@ -24,14 +23,14 @@ private:
 };
 
 /// A picture's failure as the run reports it.
-struct PictureFailure {
+struct PhotographFailure {
     FailureKind kind;
     std::string text;
 };
 
 /// The failure that the exception being handled stands for; call it only inside a catch block
-/// for std::exception. The one place where a picture's exceptions become failures: PictureError
+/// for std::exception. The one place where a picture's exceptions become failures: RunError
 /// keeps its kind, running out of memory is "memory", anything else "internal".
-PictureFailure current_failure();
+PhotographFailure current_failure();
 
 }  // namespace mosavo
