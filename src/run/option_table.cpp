@@ -142,11 +142,11 @@ const std::vector<OptionRow>& rows() {
          .field = &S::use_tile_cache, .switch_value = false,
          .page = Page::photographs, .label = "Keep decoded photographs in a cache for faster runs"},
         {.name = "cache-size", .takes_value = true,
-         .help = "      --cache-size SIZE  the most the cache may hold: bytes, or a number with K, M\n"
-                 "                      or G, such as 500M or 2G (default: 1G)\n",
+         .help = "      --cache-size SIZE  the most the cache may hold: bytes, or a number with K, M,\n"
+                 "                      G or T, such as 500M or 2G (default: 1G)\n",
          .field = &S::tile_cache_limit,
-         .refusal = "Invalid cache size \"{}\": use a number of bytes, or one with K, M or G such "
-                    "as 500M or 2G"},
+         .refusal = "Invalid cache size \"{}\": use a number of bytes, or one with K, M, G or T "
+                    "such as 500M or 2G"},
         {.name = "quiet", .short_name = 'q',
          .help = "  -q, --quiet         print no log and no progress bar; errors still go to stderr\n"},
         {.name = "help", .short_name = 'h',
@@ -168,7 +168,7 @@ const std::vector<OptionRow>& rows() {
          .suggestions = border_color_names(), .redraws_tiles = true,
          .page = Page::caption, .label = "Color:", .note = "a name or (R, G, B)"},
         {.name = "caption-size", .takes_value = true, .key = "caption_size",
-         .help = "      --caption-size PT      font size in points (default: a tenth of the width)\n",
+         .help = "      --caption-size PT      font size in points (default, or 0: a tenth of the width)\n",
          .section = Section::caption, .field = &S::caption_size, .redraws_tiles = true,
          .page = Page::caption, .label = "Size:", .note = "points; 0 for a tenth of the width",
          .spin_lowest = 0, .spin_highest = 500, .spin_step = 0.5},

@@ -294,11 +294,11 @@ TEST(Cli, TheCacheIsOnByDefaultAndItsOptionsAreChecked) {
     };
     const Case cases[] = {
         {{"--cache-size", "lots"},
-         "Invalid cache size \"lots\": use a number of bytes, or one with K, M or G such as "
-         "500M or 2G"},
+         "Invalid cache size \"lots\": use a number of bytes, or one with K, M, G or T such "
+         "as 500M or 2G"},
         {{"--cache-size", "1.5G"},
-         "Invalid cache size \"1.5G\": use a number of bytes, or one with K, M or G such as "
-         "500M or 2G"},
+         "Invalid cache size \"1.5G\": use a number of bytes, or one with K, M, G or T such "
+         "as 500M or 2G"},
         {{"--cache-size", "512K"}, "Invalid cache size: use at least 1M, or turn the cache off..."},
     };
     for (const Case& c : cases) {
