@@ -228,8 +228,13 @@ protected:
         seen_.message = from_wx(chooser->GetMessage());
         seen_.new_folder_button =
             gtk_file_chooser_get_create_folders(GTK_FILE_CHOOSER(chooser->GetHandle()));
-        while (gtk_events_pending()) gtk_main_iteration();
-        gchar* folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser->GetHandle()));
+        // The chooser goes to its folder in the background: on a busy machine that takes a while.
+        gchar* folder = nullptr;
+        for (int waited = 0; !folder && waited < 5000; ++waited) {
+            while (gtk_events_pending()) gtk_main_iteration();
+            folder = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser->GetHandle()));
+            if (!folder) g_usleep(1000);
+        }
         seen_.start = folder ? folder : "";
         g_free(folder);
         chooser->wxDirDialogBase::SetPath(answer_);

@@ -3,6 +3,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -60,10 +61,19 @@ TEST_F(MainWindowTest, QuitDuringARunLeavesNoHalfWrittenFile) {
         gate->changed.wait(lock, [&] { return gate->released; });
         return std::string();
     };
+    // At the end the run's window goes first, so that the run, let go, ends at its next report
+    // instead of finishing with a "Done!" box during the next test.
     struct Release {
         std::shared_ptr<Gate> gate;
-        ~Release() { gate->release(); }
-    } release_at_the_end{gate};
+        std::function<void()> close_run_window;
+        ~Release() {
+            close_run_window();
+            gate->release();
+        }
+    } release_at_the_end{gate, [&window] {
+                             if (wxFrame* run = window ? window->run_window() : nullptr)
+                                 run->Destroy();
+                         }};
     window->config.set(key::showpics, true);
     RunSettings run;
     run.sheet_format = SheetFormat::both;
