@@ -17,9 +17,9 @@
 #include "cli/run_ending.h"
 #include "core/run_settings.h"
 #include "core/whole_number.h"
-#include "pages/output_folder.h"
 #include "run/make_mosavo.h"
 #include "run/option_table.h"
+#include "run/output_folder.h"
 #include "run/run_environment.h"
 #include "run/run_plan.h"
 

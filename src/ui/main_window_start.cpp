@@ -10,7 +10,7 @@
 #include <wx/button.h>
 #include <wx/msgdlg.h>
 
-#include "pages/output_folder.h"
+#include "run/output_folder.h"
 #include "run/run_plan.h"
 #include "settings/config.h"
 #include "settings/run_snapshot.h"

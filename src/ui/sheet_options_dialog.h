@@ -10,7 +10,6 @@
 
 #include "core/run_settings.h"
 #include "run/option_table.h"
-#include "text/caption.h"
 
 class wxButton;
 class wxCheckBox;

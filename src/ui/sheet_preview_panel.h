@@ -15,7 +15,6 @@
 #include "core/run_settings.h"
 #include "run/run_plan.h"
 #include "run/sheet_preview.h"
-#include "text/caption.h"
 
 class wxPaintEvent;
 

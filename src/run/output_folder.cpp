@@ -1,4 +1,4 @@
-#include "pages/output_folder.h"
+#include "run/output_folder.h"
 
 #include <unistd.h>
 
