@@ -18,6 +18,7 @@
 #include <wx/utils.h>
 
 #include "ui/main_window.h"
+#include "ui/progress_window.h"
 
 class BenchApp : public wxApp {
 public:
@@ -104,6 +105,9 @@ int main(int argc, char** argv) {
     done.Unregister();
     window->Destroy();
     wxYield();
+    // The run's thread ends by itself after "Done!"; the process must not tear down the image
+    // library and the tile cache under it.
+    while (mosavo::runner::running() > 0) wxMilliSleep(1);
     wxEntryCleanup();
     return 0;
 }
