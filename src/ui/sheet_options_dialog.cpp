@@ -98,10 +98,25 @@ void add_check(wxFlexGridSizer* grid, wxCheckBox* box) {
     grid->Add(box);
 }
 
-// A page scrolls when the screen is too small for the dialog to show it whole.
+// A page that asks for the room of its contents, as a panel does, and scrolls when the screen is
+// too small for the dialog to show it whole.
+class ScrolledPage : public wxScrolledWindow {
+public:
+    using wxScrolledWindow::wxScrolledWindow;
+
+protected:
+    // Once the dialog has given it a smaller size, that is what the page asks for.
+    wxSize DoGetBestSize() const override {
+        if (GetMinSize().IsFullySpecified() || !GetSizer()) return GetMinSize();
+        return GetSizer()->GetMinSize();
+    }
+};
+
 wxScrolledWindow* new_page(wxWindow* parent) {
-    auto* page = new wxScrolledWindow(parent, wxID_ANY);
+    auto* page = new ScrolledPage(parent, wxID_ANY);
     page->SetScrollRate(10, 10);
+    // Without bars until the screen turns out too small: they would take room of their own.
+    page->ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_NEVER);
     return page;
 }
 
@@ -109,8 +124,6 @@ void finish_page(wxScrolledWindow* page, wxSizer* content) {
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(content, 1, wxEXPAND | wxALL, 10);
     page->SetSizer(outer);
-    // Whole where the screen has room: a scrolled page would otherwise ask for next to none.
-    page->SetMinSize(outer->GetMinSize());
 }
 
 // A list a few lines high, which scrolls for the rest.
@@ -168,7 +181,7 @@ void SheetOptionsDialog::build() {
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(controls_.pages, 1, wxEXPAND | wxRIGHT, 10);
-    top->Add(preview_box, 1, wxEXPAND | wxTOP, 4);
+    top->Add(preview_box, 0, wxEXPAND | wxTOP, 4);
 
     controls_.restore_defaults = new wxButton(this, wxID_ANY, "Restore defaults");
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -179,8 +192,13 @@ void SheetOptionsDialog::build() {
     auto* all = new wxBoxSizer(wxVERTICAL);
     all->Add(top, 1, wxEXPAND | wxALL, 10);
     all->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    // The pages and the picture share what the dialog grows by in the proportion of their own
+    // widths, so that fitted each has just its own.
+    top->Layout();
+    for (wxSizerItem* item : top->GetChildren())
+        item->SetProportion(std::max(1, item->GetMinSizeWithBorder().x));
     SetSizerAndFit(all);
-    fit_screen();
+    fit_screen(top);
     CentreOnParent();
 }
 
@@ -338,25 +356,38 @@ void SheetOptionsDialog::bind_changes() {
     Bind(wxEVT_BUTTON, &SheetOptionsDialog::on_ok, this, wxID_OK);
 }
 
-void SheetOptionsDialog::fit_screen() {
+void SheetOptionsDialog::fit_screen(wxBoxSizer* top) {
     const int display = wxDisplay::GetFromWindow(GetParent() ? GetParent() : this);
     const wxRect screen =
         wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
-    const wxSize whole = GetSize();
+    // What the contents ask for: the window itself may already have been cut to the screen.
+    const wxSize whole = ClientToWindowSize(GetSizer()->GetMinSize());
     if (whole.x <= screen.width && whole.y <= screen.height) {
         SetMinSize(whole);
         return;
     }
-    // Too large for the screen: the pages give up their room and scroll, the picture shrinks.
-    for (std::size_t i = 0; i < controls_.pages->GetPageCount(); ++i)
-        controls_.pages->GetPage(i)->SetMinSize(FromDIP(wxSize(150, 100)));
+    // Too large for the screen: the picture goes below the pages, which give up their room and
+    // scroll, and the two share the height.
+    top->SetOrientation(wxVERTICAL);
+    for (wxSizerItem* item : top->GetChildren()) item->SetProportion(1);
+    for (std::size_t i = 0; i < controls_.pages->GetPageCount(); ++i) {
+        auto* page = static_cast<wxScrolledWindow*>(controls_.pages->GetPage(i));
+        page->ShowScrollbars(wxSHOW_SB_DEFAULT, wxSHOW_SB_DEFAULT);
+        page->SetMinSize(FromDIP(wxSize(150, 100)));
+        page->InvalidateBestSize();
+    }
     preview_->SetMinSize(FromDIP(wxSize(100, 100)));
     SetMinSize(wxDefaultSize);
-    const wxSize smallest = GetSizer()->GetMinSize() + (whole - GetClientSize());
+    const wxSize smallest = ClientToWindowSize(GetSizer()->GetMinSize());
     const wxSize fitting(std::min(whole.x, screen.width), std::min(whole.y, screen.height));
     SetMinSize(wxSize(std::min(smallest.x, fitting.x), std::min(smallest.y, fitting.y)));
     SetSize(fitting);
     Layout();
+    // GTK lets a dialog shown for the first time take its smallest size.
+    CallAfter([this, fitting] {
+        SetSize(fitting);
+        Layout();
+    });
 }
 
 void SheetOptionsDialog::options_changed() {

@@ -12,6 +12,7 @@
 #include "run/option_table.h"
 #include "text/caption.h"
 
+class wxBoxSizer;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
@@ -106,7 +107,7 @@ private:
     /// The controls of the page's options that are not placed above, after the others.
     void add_row_controls(wxWindow* page, wxFlexGridSizer* grid, DialogPage place);
     /// Keeps the dialog within the screen, its pages scrolling when they do not fit.
-    void fit_screen();
+    void fit_screen(wxBoxSizer* top);
     void bind_changes();
     void options_changed();
     void on_ok(wxCommandEvent& event);

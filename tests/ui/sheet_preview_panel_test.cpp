@@ -67,7 +67,7 @@ TEST_F(MainWindowTest, TheHeaderIsCentredAsItPrints) {
     run.header = "Summer";
     SheetOptionsDialog dialog(Open(), run, CaptionFonts{});
     dialog.Show();
-    dialog.SetSize(dialog.GetSize() + wxSize(200, 200));
+    dialog.SetSize(dialog.GetSize() + wxSize(400, 400));
     Pump();
     const wxImage image = Shot(dialog.preview());
     // The header band: the blue rows of the sheet above the first grey tile.
@@ -92,7 +92,9 @@ TEST_F(MainWindowTest, TheHeaderIsCentredAsItPrints) {
                 ink_right = std::max(ink_right, x);
             }
     ASSERT_GE(ink_right, ink_left) << "no letters in the header";
-    EXPECT_NEAR((ink_left + ink_right) / 2.0, (left + right) / 2.0, 3.0);
+    // Within the few pixels that the letters' own spacing makes; on the left it would be off by
+    // half the band.
+    EXPECT_NEAR((ink_left + ink_right) / 2.0, (left + right) / 2.0, (right - left) / 40.0);
 }
 
 TEST_F(MainWindowTest, AMissingInputFolderIsNamedInPlaceOfGreyBoxes) {
