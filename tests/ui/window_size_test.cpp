@@ -15,6 +15,7 @@
 
 #include "progress_window_fixture.h"
 #include "ui/sheet_options_dialog.h"
+#include "ui/sheet_preview_panel.h"
 
 namespace mosavo {
 namespace {
@@ -109,6 +110,9 @@ TEST_F(MainWindowTest, SheetOptionsFitTheScreenAtAnyScale) {
     dialog.Show();
     Pump();
     EXPECT_TRUE(ScreenArea(&dialog).Contains(wxRect(dialog.GetPosition(), dialog.GetSize())));
+    // The picture keeps a size to see it at.
+    EXPECT_GE(dialog.preview().GetSize().x, dialog.FromDIP(100));
+    EXPECT_GE(dialog.preview().GetSize().y, dialog.FromDIP(100));
     wxNotebook* pages = dialog.controls().pages;
     for (std::size_t n = 0; n < pages->GetPageCount(); ++n) {
         SCOPED_TRACE(pages->GetPageText(n).utf8_string());
