@@ -302,7 +302,9 @@ void SheetPreviewPanel::draw(wxDC& dc) const {
     const double s = scale();
     if (s <= 0 || !run_plan_) return;
     const double left = (size.x - plan_.paper_width * s) / 2;
-    const double top = (size.y - plan_.paper_height * s) / 2;
+    // In a panel taller than wide the paper keeps to the top, where a square panel has it.
+    const double height = plan_.paper_height * s;
+    const double top = (std::min<double>(size.y, std::max<double>(size.x, height)) - height) / 2;
     auto rect = [&](const PlanBox& box) {
         const int x0 = static_cast<int>(std::lround(left + box.left * s));
         const int y0 = static_cast<int>(std::lround(top + box.top * s));
