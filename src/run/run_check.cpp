@@ -297,6 +297,27 @@ std::vector<SettingsProblem> check_run_settings(const RunSettings& settings, Run
     return problems;
 }
 
+std::string refusal_hint(Setting setting) {
+    switch (setting) {
+        case Setting::tile_width:
+            return "Use a whole number from " + std::to_string(kNarrowestTile) + " to " +
+                   std::to_string(kWidestTile) + ".";
+        case Setting::border_thickness:
+            // Its range depends on the paper and the width; their own messages give it once both
+            // read.
+            return "Use a whole number of pixels, such as " +
+                   std::to_string(RunSettings{}.border_thickness) + ".";
+        case Setting::border_color:
+        case Setting::caption_color: {
+            std::string names;
+            for (std::string_view name : border_color_names()) names += std::string(name) + ", ";
+            return "Use " + names + "or (R, G, B) with numbers from 0 to 255.";
+        }
+        default:
+            return {};
+    }
+}
+
 std::optional<std::uint64_t> parse_byte_size(std::string_view text) {
     std::uint64_t number = 0;
     std::size_t i = 0;

@@ -47,6 +47,10 @@ struct RunPlan;
 /// problem: the front ends put in the default.
 std::vector<SettingsProblem> check_run_settings(const RunSettings& settings, RunPlan& plan);
 
+/// What a setting takes, as a sentence to read under a refusal that names the setting and no
+/// more ("Use a whole number from 2 to 10000."); empty for a setting whose refusals say it.
+std::string refusal_hint(Setting setting);
+
 /// What a shuffle seed that is no whole number from 0 to 2^64 - 1 is told, wherever it is typed.
 inline constexpr const char* kInvalidSeed =
     "Invalid seed: use a whole number from 0 to 18446744073709551615";

@@ -5,6 +5,7 @@
 #include <optional>
 #include <variant>
 
+#include "core/shown_name.h"
 #include "pages/page_geometry.h"
 #include "pages/paper.h"
 #include "photographs/listing.h"
@@ -14,6 +15,11 @@
 #include "tiles/tile_pipeline.h"
 
 namespace mosavo {
+
+std::string missing_input_folder(const std::string& input_directory) {
+    if (input_directory.empty()) return {};
+    return "The input folder \"" + shown_name(input_directory) + "\" does not exist.";
+}
 
 SheetPlan plan_first_sheet(const RunPlan& run, std::size_t most_tiles) {
     const SheetFrame& frame = run.frame;

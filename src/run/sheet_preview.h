@@ -49,6 +49,10 @@ std::string first_sheet_heading(const RunPlan& run, const HeadingText& heading, 
 /// folder's alone when each folder starts a sheet). Empty when the folder cannot be listed.
 std::vector<std::string> first_photographs(const RunSettings& settings, std::size_t count);
 
+/// What is said of an input folder that does not exist, naming it as the log names files
+/// ("The input folder "/home/me/Pictures" does not exist."); empty for an empty path.
+std::string missing_input_folder(const std::string& input_directory);
+
 /// Makes the tiles of `paths` as the run would (turned, resized, fitted and captioned), shrinks
 /// each to `shown_width` × `shown_height` and hands it to `deliver` with its place among the
 /// tiles made, skipping pictures that the run would leave out or that fail. Stops when

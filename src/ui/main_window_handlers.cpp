@@ -68,7 +68,9 @@ void MainWindow::OnColorChoose(wxCommandEvent&) {
 void MainWindow::OnSheetOptions(wxCommandEvent&) {
     SheetOptionsDialog dialog(this, form_run_settings(*this), run_environment.caption_fonts,
                               run_environment.cache_folder);
-    if (dialog.ShowModal() == wxID_OK) store_sheet_options(config, dialog.chosen());
+    if (dialog.ShowModal() != wxID_OK) return;
+    store_sheet_options(config, dialog.chosen());
+    show_columns_width(*this);
 }
 
 void MainWindow::OnAbout(wxCommandEvent&) {

@@ -9,9 +9,13 @@
 
 #include <wx/button.h>
 #include <wx/msgdlg.h>
+#include <wx/textctrl.h>
 
+#include "core/shown_name.h"
 #include "run/output_folder.h"
+#include "run/run_check.h"
 #include "run/run_plan.h"
+#include "run/sheet_preview.h"
 #include "settings/config.h"
 #include "settings/run_snapshot.h"
 #include "ui/log_channel.h"
@@ -31,19 +35,29 @@ bool exists(const std::string& path) {
     return !path.empty() && fs::exists(path, error);
 }
 
+// What Start turns down: the check's message, and what would work in its place (empty when the
+// message says it already).
+struct Refusal {
+    std::string message;
+    std::string hint;
+};
+
 // Checks the settings as Start copied them from the form. Every check runs, and a later failure
 // replaces the message of an earlier one. A missing output folder is made only when the run may
-// start. Gives the message to show, or the empty text when the run may start; `plan` then holds
-// the run's plan, with the defaults of an empty file name and colour in its settings.
-std::string check_settings(const Config& config, std::optional<RunPlan>& plan) {
-    const bool input_ok = exists(config.text(key::input_directory));
-    std::string message;
+// start. Gives the refusal to show, with an empty message when the run may start; `plan` then
+// holds the run's plan, with the defaults of an empty file name and colour in its settings.
+Refusal check_settings(const Config& config, std::optional<RunPlan>& plan) {
+    const std::string input = config.text(key::input_directory);
+    const bool input_ok = exists(input);
+    Refusal refusal;
     const SettingValue* thickness = config.find(key::border_thickness);
     bool thickness_read = thickness && is_whole_number(*thickness);
-    if (!thickness_read) message = "Invalid value for border size...";
+    if (!thickness_read)
+        refusal = {"Invalid value for border size...", refusal_hint(Setting::border_thickness)};
     const SettingValue* width = config.find(key::tile_width);
     bool width_read = width && is_whole_number(*width);
-    if (!width_read) message = "Invalid value for picture width...";
+    if (!width_read)
+        refusal = {"Invalid value for picture width...", refusal_hint(Setting::tile_width)};
     // Then whatever would keep every photograph off the page; the numbers only once both read
     // as numbers. An empty file name or colour gets its default below.
     RunSettings settings = run_settings_from(config);
@@ -53,19 +67,26 @@ std::string check_settings(const Config& config, std::optional<RunPlan>& plan) {
     for (const SettingsProblem& problem : planned.problems) {
         bool about_numbers =
             problem.setting == Setting::border_thickness || problem.setting == Setting::tile_width;
-        if ((thickness_read && width_read) || !about_numbers) message = problem.message;
+        if (!(thickness_read && width_read) && about_numbers) continue;
+        // A message that only names the setting gets what would work; the others tell it.
+        const bool says_what_works = problem.message.find(':') != std::string::npos;
+        refusal = {problem.message, says_what_works ? "" : refusal_hint(problem.setting)};
     }
-    if (!message.empty()) return message;
+    if (!refusal.message.empty()) return refusal;
     const std::string output = config.text(key::output_directory);
     if (!exists(output) && !(input_ok ? make_folder(output) : could_make_folder(output)))
-        return "Invalid output directory...";
-    if (!input_ok) return "Invalid input directory...";
+        return {"Invalid output directory...",
+                output.empty() ? "" : "The folder \"" + shown_name(output) + "\" cannot be made."};
+    if (!input_ok) return {"Invalid input directory...", missing_input_folder(input)};
     plan = std::move(planned.plan);
     return {};
 }
 
-void show_whoops(const std::string& message) {
-    wxMessageDialog box(nullptr, to_wx(message + "    "), "Whoops!", wxOK | wxICON_EXCLAMATION);
+void show_whoops(const Refusal& refusal) {
+    // The message keeps its four blanks; what would work goes on a line of its own.
+    std::string text = refusal.message + "    ";
+    if (!refusal.hint.empty()) text += "\n" + refusal.hint;
+    wxMessageDialog box(nullptr, to_wx(text), "Whoops!", wxOK | wxICON_EXCLAMATION);
     box.ShowModal();
 }
 
@@ -87,13 +108,15 @@ void MainWindow::OnStart(wxCommandEvent&) {
 void MainWindow::start_run() {
     copy_form_for_run(*this);
     std::optional<RunPlan> plan;
-    const std::string message = check_settings(config, plan);
+    const Refusal refusal = check_settings(config, plan);
     write(this, std::string(clear_message));
-    if (!message.empty() || !plan) {
-        show_whoops(message);
+    if (!refusal.message.empty() || !plan) {
+        show_whoops(refusal);
         return;
     }
 
+    // The width the columns chose is the one the run takes: the field shows it.
+    if (plan->settings.columns > 0) form_.width->ChangeValue(std::to_string(plan->tile_width));
     copy_form_for_run(*this);
     // The defaults go into the settings only; the fields stay as the user left them.
     if (config.text(key::output_filename).empty()) {

@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "core/whole_number.h"
+#include "run/run_plan.h"
 #include "settings/run_snapshot.h"
 #include "settings/settings_store.h"
 #include "ui/main_window.h"
@@ -102,6 +103,18 @@ void save_form_settings(MainWindow& window) {
 void show_run_check_boxes(const Config& config, wxCheckBox& showpics, wxCheckBox& showdir) {
     showpics.SetValue(config.flag(key::showpics));
     showdir.SetValue(config.flag(key::showdir));
+}
+
+}  // namespace mosavo
+
+namespace mosavo {
+
+void show_columns_width(MainWindow& window) {
+    const RunSettings run = form_run_settings(window);
+    if (run.columns <= 0) return;
+    // The field then holds the width a run takes, and the settings file keeps it from there.
+    if (std::optional<RunPlan> plan = plan_run(run).plan)
+        window.form().width->ChangeValue(std::to_string(plan->tile_width));
 }
 
 }  // namespace mosavo

@@ -32,6 +32,10 @@ RunSettings form_run_settings(const MainWindow& window);
 /// texts, every check mark as a boolean) and writes the settings file.
 void save_form_settings(MainWindow& window);
 
+/// When the columns choose the picture width, shows the width they choose for the form's
+/// settings in its width field; leaves the field as it is otherwise.
+void show_columns_width(MainWindow& window);
+
 /// Sets a run window's two check boxes from the settings showpics and showdir.
 void show_run_check_boxes(const Config& config, wxCheckBox& showpics, wxCheckBox& showdir);
 

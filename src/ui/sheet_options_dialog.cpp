@@ -1,5 +1,6 @@
 #include "ui/sheet_options_dialog.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
@@ -10,10 +11,11 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
-#include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -96,11 +98,29 @@ void add_check(wxFlexGridSizer* grid, wxCheckBox* box) {
     grid->Add(box);
 }
 
-wxPanel* new_page(wxWindow* parent) {
-    return new wxPanel(parent, wxID_ANY);
+// A page that asks for the room of its contents, as a panel does, and scrolls when the screen is
+// too small for the dialog to show it whole.
+class ScrolledPage : public wxScrolledWindow {
+public:
+    using wxScrolledWindow::wxScrolledWindow;
+
+protected:
+    // Once the dialog has given it a smaller size, that is what the page asks for.
+    wxSize DoGetBestSize() const override {
+        if (GetMinSize().IsFullySpecified() || !GetSizer()) return GetMinSize();
+        return GetSizer()->GetMinSize();
+    }
+};
+
+wxScrolledWindow* new_page(wxWindow* parent) {
+    auto* page = new ScrolledPage(parent, wxID_ANY);
+    page->SetScrollRate(10, 10);
+    // Without bars until the screen turns out too small: they would take room of their own.
+    page->ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_NEVER);
+    return page;
 }
 
-void finish_page(wxPanel* page, wxSizer* content) {
+void finish_page(wxScrolledWindow* page, wxSizer* content) {
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(content, 1, wxEXPAND | wxALL, 10);
     page->SetSizer(outer);
@@ -150,14 +170,18 @@ void SheetOptionsDialog::build() {
     auto* preview_box = new wxBoxSizer(wxVERTICAL);
     auto* preview_label = new wxStaticText(this, wxID_ANY, "The first sheet:");
     preview_box->Add(preview_label, 0, wxBOTTOM, 4);
-    preview_box->Add(preview_, 0);
+    preview_box->Add(preview_, 1, wxEXPAND);
+    // The width that the columns choose, under the picture; hidden without columns.
+    columns_width_ = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    columns_width_->Hide();
+    preview_box->Add(columns_width_, 0, wxTOP, 4);
     set_accessible_name(*preview_, "Picture of the first sheet");
     // Tab skips the picture: there is nothing in it to do with the keyboard.
     preview_->SetCanFocus(false);
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(controls_.pages, 1, wxEXPAND | wxRIGHT, 10);
-    top->Add(preview_box, 0, wxTOP, 4);
+    top->Add(preview_box, 0, wxEXPAND | wxTOP, 4);
 
     controls_.restore_defaults = new wxButton(this, wxID_ANY, "Restore defaults");
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -168,13 +192,18 @@ void SheetOptionsDialog::build() {
     auto* all = new wxBoxSizer(wxVERTICAL);
     all->Add(top, 1, wxEXPAND | wxALL, 10);
     all->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    // The pages and the picture share what the dialog grows by in the proportion of their own
+    // widths, so that fitted each has just its own.
+    top->Layout();
+    for (wxSizerItem* item : top->GetChildren())
+        item->SetProportion(std::max(1, item->GetMinSizeWithBorder().x));
     SetSizerAndFit(all);
-    SetMinSize(GetSize());
+    fit_screen(top);
     CentreOnParent();
 }
 
 wxWindow* SheetOptionsDialog::build_paper_page(wxWindow* parent) {
-    wxPanel* page = new_page(parent);
+    wxScrolledWindow* page = new_page(parent);
     wxFlexGridSizer* grid = new_grid();
     controls_.paper = static_cast<wxComboBox*>(place(grid, page, "paper"));
     controls_.orientation = static_cast<wxChoice*>(place(grid, page, "portrait"));
@@ -188,7 +217,7 @@ wxWindow* SheetOptionsDialog::build_paper_page(wxWindow* parent) {
 }
 
 wxWindow* SheetOptionsDialog::build_heading_page(wxWindow* parent) {
-    wxPanel* page = new_page(parent);
+    wxScrolledWindow* page = new_page(parent);
     wxFlexGridSizer* grid = new_grid();
     controls_.header = static_cast<wxTextCtrl*>(place(grid, page, "header"));
     controls_.footer = static_cast<wxTextCtrl*>(place(grid, page, "footer"));
@@ -227,7 +256,7 @@ wxWindow* SheetOptionsDialog::build_heading_page(wxWindow* parent) {
 }
 
 wxWindow* SheetOptionsDialog::build_caption_page(wxWindow* parent) {
-    wxPanel* page = new_page(parent);
+    wxScrolledWindow* page = new_page(parent);
     auto* note = new wxStaticText(
         page, wxID_ANY, "Captions are printed when \"Overlay filename?\" is ticked on the form.");
     wxFlexGridSizer* grid = new_grid();
@@ -265,7 +294,7 @@ wxWindow* SheetOptionsDialog::build_caption_page(wxWindow* parent) {
 }
 
 wxWindow* SheetOptionsDialog::build_photograph_page(wxWindow* parent) {
-    wxPanel* page = new_page(parent);
+    wxScrolledWindow* page = new_page(parent);
     wxFlexGridSizer* grid = new_grid();
     controls_.order = static_cast<wxChoice*>(place(grid, page, "order"));
     controls_.reverse_order = static_cast<wxCheckBox*>(place(grid, page, "reverse"));
@@ -327,9 +356,54 @@ void SheetOptionsDialog::bind_changes() {
     Bind(wxEVT_BUTTON, &SheetOptionsDialog::on_ok, this, wxID_OK);
 }
 
+void SheetOptionsDialog::fit_screen(wxBoxSizer* top) {
+    const int display = wxDisplay::GetFromWindow(GetParent() ? GetParent() : this);
+    const wxRect screen =
+        wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    // What the contents ask for: the window itself may already have been cut to the screen.
+    const wxSize whole = ClientToWindowSize(GetSizer()->GetMinSize());
+    if (whole.x <= screen.width && whole.y <= screen.height) {
+        SetMinSize(whole);
+        return;
+    }
+    // Too large for the screen: the picture goes below the pages, which give up their room and
+    // scroll, and the two share the height.
+    top->SetOrientation(wxVERTICAL);
+    for (wxSizerItem* item : top->GetChildren()) item->SetProportion(1);
+    for (std::size_t i = 0; i < controls_.pages->GetPageCount(); ++i) {
+        auto* page = static_cast<wxScrolledWindow*>(controls_.pages->GetPage(i));
+        page->ShowScrollbars(wxSHOW_SB_DEFAULT, wxSHOW_SB_DEFAULT);
+        page->SetMinSize(FromDIP(wxSize(150, 100)));
+        page->InvalidateBestSize();
+    }
+    preview_->SetMinSize(FromDIP(wxSize(100, 100)));
+    SetMinSize(wxDefaultSize);
+    const wxSize smallest = ClientToWindowSize(GetSizer()->GetMinSize());
+    const wxSize fitting(std::min(whole.x, screen.width), std::min(whole.y, screen.height));
+    SetMinSize(wxSize(std::min(smallest.x, fitting.x), std::min(smallest.y, fitting.y)));
+    SetSize(fitting);
+    Layout();
+    // GTK lets a dialog shown for the first time take its smallest size.
+    CallAfter([this, fitting] {
+        SetSize(fitting);
+        Layout();
+    });
+}
+
 void SheetOptionsDialog::options_changed() {
     if (controls_.columns == nullptr) return;
-    preview_->show(chosen());
+    const RunSettings run = chosen();
+    preview_->show(run);
+    // The width the columns choose, once the settings make a sheet.
+    const bool shows_width = run.columns > 0 && preview_->problem().empty();
+    if (shows_width)
+        columns_width_->SetLabel(wxString::Format(
+            "Picture width for %lld columns: %lld", static_cast<long long>(run.columns),
+            static_cast<long long>(preview_->plan().tile_width)));
+    if (columns_width_->IsShown() != shows_width) {
+        columns_width_->Show(shows_width);
+        Layout();
+    }
 }
 
 void SheetOptionsDialog::on_ok(wxCommandEvent& event) {

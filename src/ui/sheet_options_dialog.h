@@ -11,6 +11,7 @@
 #include "core/run_settings.h"
 #include "run/option_table.h"
 
+class wxBoxSizer;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
@@ -20,6 +21,7 @@ class wxListBox;
 class wxNotebook;
 class wxSpinCtrl;
 class wxSpinCtrlDouble;
+class wxStaticText;
 class wxTextCtrl;
 
 namespace mosavo {
@@ -86,6 +88,9 @@ public:
     void show_options(const RunSettings& run);
 
     const SheetOptionsControls& controls() const { return controls_; }
+    /// The line under the picture that tells the width the columns choose; hidden without
+    /// columns.
+    const wxStaticText& columns_width() const { return *columns_width_; }
     /// The small picture of the first sheet.
     SheetPreviewPanel& preview() const { return *preview_; }
 
@@ -100,6 +105,8 @@ private:
     wxWindow* place(wxFlexGridSizer* grid, wxWindow* page, std::string_view name);
     /// The controls of the page's options that are not placed above, after the others.
     void add_row_controls(wxWindow* page, wxFlexGridSizer* grid, DialogPage place);
+    /// Keeps the dialog within the screen, its pages scrolling when they do not fit.
+    void fit_screen(wxBoxSizer* top);
     void bind_changes();
     void options_changed();
     void on_ok(wxCommandEvent& event);
@@ -107,6 +114,7 @@ private:
     RunSettings run_;
     SheetOptionsControls controls_;
     SheetPreviewPanel* preview_ = nullptr;
+    wxStaticText* columns_width_ = nullptr;
     // The heading field that a chosen placeholder goes into: the last one that had the focus.
     wxTextCtrl* heading_target_ = nullptr;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/settings.h>
 
@@ -59,6 +60,21 @@ wxBitmap bitmap_of(const Raster& tile) {
 // A whole number of pixels, at least one.
 int shown_pixels(double length) {
     return std::max(1, static_cast<int>(std::lround(length)));
+}
+
+// Breaks the text into lines that fit `width` as the dc draws them.
+wxString wrapped(const wxDC& dc, const wxString& text, int width) {
+    wxString lines, line;
+    for (const wxString& word : wxSplit(text, ' ')) {
+        const wxString longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && dc.GetTextExtent(longer).x > width) {
+            lines += line + "\n";
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    return lines + line;
 }
 
 }  // namespace
@@ -198,6 +214,7 @@ void SheetPreviewPanel::show(const RunSettings& run) {
     problem_ = planned.problems.empty() ? std::string() : planned.problems.front().message;
     if (!run_plan_) {
         plan_ = {};
+        folder_note_.clear();
         Refresh();
         return;
     }
@@ -208,6 +225,11 @@ void SheetPreviewPanel::show(const RunSettings& run) {
     std::error_code error;
     const bool has_folder =
         !run_.input_directory.empty() && std::filesystem::is_directory(run_.input_directory, error);
+    folder_note_.clear();
+    if (run_.input_directory.empty())
+        folder_note_ = "No input folder is chosen.";
+    else if (!std::filesystem::exists(run_.input_directory, error))
+        folder_note_ = missing_input_folder(run_.input_directory);
     const double shown = scale();
     const int shown_width = shown_pixels(plan_.tile_width * shown);
     const int shown_height = shown_pixels(cell_height(plan_.tile_width) * shown);
@@ -254,25 +276,25 @@ void SheetPreviewPanel::tile_made(std::uint64_t generation, std::size_t place, c
 
 void SheetPreviewPanel::on_paint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
+    draw(dc);
+}
+
+wxBitmap SheetPreviewPanel::picture() const {
+    wxBitmap bitmap(GetClientSize());
+    wxMemoryDC dc(bitmap);
+    draw(dc);
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+void SheetPreviewPanel::draw(wxDC& dc) const {
     dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
     dc.Clear();
     const wxSize size = GetClientSize();
     if (!problem_.empty()) {
         dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
-        wxString text = to_wx(problem_);
         const int padding = FromDIP(kPadding);
-        // Breaks the message into lines that fit the room.
-        wxString lines, line;
-        for (const wxString& word : wxSplit(text, ' ')) {
-            const wxString longer = line.empty() ? word : line + " " + word;
-            if (!line.empty() && dc.GetTextExtent(longer).x > size.x - 2 * padding) {
-                lines += line + "\n";
-                line = word;
-            } else {
-                line = longer;
-            }
-        }
-        lines += line;
+        const wxString lines = wrapped(dc, to_wx(problem_), size.x - 2 * padding);
         dc.DrawLabel(lines, wxRect(padding, padding, size.x - 2 * padding, size.y - 2 * padding),
                      wxALIGN_CENTER);
         return;
@@ -280,7 +302,9 @@ void SheetPreviewPanel::on_paint(wxPaintEvent&) {
     const double s = scale();
     if (s <= 0 || !run_plan_) return;
     const double left = (size.x - plan_.paper_width * s) / 2;
-    const double top = (size.y - plan_.paper_height * s) / 2;
+    // In a panel taller than wide the paper keeps to the top, where a square panel has it.
+    const double height = plan_.paper_height * s;
+    const double top = (std::min<double>(size.y, std::max<double>(size.x, height)) - height) / 2;
     auto rect = [&](const PlanBox& box) {
         const int x0 = static_cast<int>(std::lround(left + box.left * s));
         const int y0 = static_cast<int>(std::lround(top + box.top * s));
@@ -310,9 +334,10 @@ void SheetPreviewPanel::on_paint(wxPaintEvent&) {
         if (pixels < 5) {
             // Too small to read: a line of ink as long as the text would be.
             const double letter = std::max(1.0, box.height * 0.35);
-            const int length = std::min(box.width - 2, static_cast<int>(filled.length() * letter));
+            const int length =
+                std::max(1, std::min(box.width - 2, static_cast<int>(filled.length() * letter)));
             dc.SetBrush(wxBrush(colour_of(text_color_on(border))));
-            dc.DrawRectangle(box.x + 2, box.y + box.height / 2 - 1, std::max(1, length),
+            dc.DrawRectangle(box.x + (box.width - length) / 2, box.y + box.height / 2 - 1, length,
                              std::max(1, box.height / 3));
             return;
         }
@@ -321,16 +346,30 @@ void SheetPreviewPanel::on_paint(wxPaintEvent&) {
         dc.SetFont(font);
         dc.SetTextForeground(colour_of(text_color_on(border)));
         wxDCClipper clip(dc, box);
-        dc.DrawLabel(filled, box.Deflate(pixels / 3, 0), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+        // Centred, as the sheet prints it.
+        dc.DrawLabel(filled, box.Deflate(pixels / 3, 0), wxALIGN_CENTER);
     };
     heading(run_plan_->header, plan_.header);
     heading(run_plan_->footer, plan_.footer);
 
+    PlanBox area = plan_.sheet;
+    area.top += plan_.header.height;
+    area.height -= plan_.header.height + plan_.footer.height;
+    if (!folder_note_.empty()) {
+        // No photographs to show: boxes would only look like photographs that failed.
+        wxRect room = rect(area);
+        dc.SetBrush(*wxWHITE_BRUSH);
+        dc.DrawRectangle(room);
+        dc.SetFont(GetFont());
+        dc.SetTextForeground(wxColour(0, 0, 0));
+        const int padding = FromDIP(kPadding / 2);
+        wxDCClipper clip(dc, room);
+        dc.DrawLabel(wrapped(dc, to_wx(folder_note_), room.width - 2 * padding),
+                     room.Deflate(padding), wxALIGN_CENTER);
+        return;
+    }
     dc.SetBrush(wxBrush(wxColour(192, 192, 192)));
     if (plan_.tiles.size() > kMostBoxes) {
-        PlanBox area = plan_.sheet;
-        area.top += plan_.header.height;
-        area.height -= plan_.header.height + plan_.footer.height;
         dc.DrawRectangle(rect(area));
         return;
     }

@@ -16,6 +16,7 @@
 #include "run/run_plan.h"
 #include "run/sheet_preview.h"
 
+class wxDC;
 class wxPaintEvent;
 
 namespace mosavo {
@@ -38,6 +39,9 @@ public:
 
     /// What keeps the settings from making a sheet, in the check's words; empty when none.
     const std::string& problem() const { return problem_; }
+    /// What the picture says in place of the photographs when the input folder is missing;
+    /// empty when it is there.
+    const std::string& folder_note() const { return folder_note_; }
     /// The tile boxes drawn.
     std::size_t tile_count() const { return plan_.tiles.size(); }
     /// The tiles that show a photograph.
@@ -45,6 +49,8 @@ public:
     /// The photographs of the first sheet: those listed once the loader has looked, then those
     /// that made tiles once it has made them all; nothing until it has looked.
     std::optional<std::size_t> photographs_found() const { return photographs_found_; }
+    /// What the panel shows, drawn anew at its size.
+    wxBitmap picture() const;
     /// The plan drawn.
     const SheetPlan& plan() const { return plan_; }
 
@@ -52,6 +58,7 @@ private:
     class Loader;
 
     void on_paint(wxPaintEvent& event);
+    void draw(wxDC& dc) const;
     void replan();
     void photographs_listed(std::uint64_t generation, std::size_t count);
     void tile_made(std::uint64_t generation, std::size_t place, const Raster& tile);
@@ -63,6 +70,7 @@ private:
     bool shown_once_ = false;
     SheetPlan plan_;
     std::string problem_;
+    std::string folder_note_;
     // What the tiles of the last loading were made for; a change starts a new loading.
     std::string tile_key_;
     std::optional<std::size_t> photographs_found_;

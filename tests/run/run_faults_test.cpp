@@ -98,6 +98,20 @@ TEST(SettingsProblems, SettingsThatKeepEveryPictureOffThePage) {
     }
 }
 
+// The hint under a bare refusal tells the very range the check holds the value to: a width
+// just inside each end of it plans, one just outside is refused.
+TEST(SettingsProblems, TheHintOfAWidthIsTheRangeTheCheckTakes) {
+    const std::string hint = refusal_hint(Setting::tile_width);
+    ASSERT_EQ(hint, "Use a whole number from 2 to 10000.");
+    for (auto [width, takes] : {std::pair{1, false}, {2, true}, {10000, true}, {10001, false}}) {
+        RunSettings settings;
+        settings.border_thickness = 0;
+        settings.tile_width = width;
+        EXPECT_EQ(plan_run(settings).plan.has_value(), takes) << width;
+    }
+    EXPECT_TRUE(refusal_hint(Setting::dpi).empty()) << "its messages say the range themselves";
+}
+
 TEST_F(RunFaults, SettingsThatShowNoPictureAreRefusedBeforeAnythingIsWritten) {
     make_photographs(2);
     for (auto [border, width] : {std::pair{2000, 250}, {5, 0}, {10000, 250}}) {

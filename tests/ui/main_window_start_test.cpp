@@ -24,7 +24,8 @@ protected:
         return window;
     }
 
-    // Presses Start on a form that the checks turn down; gives the box's text.
+    // Presses Start on a form that the checks turn down; gives the box's first line and keeps
+    // the second, what would work, in `hint`.
     std::string Refused(MainWindow* window) {
         const wxString status = window->GetStatusBar()->GetStatusText(0);
         testing::SeenMessageBox seen;
@@ -34,8 +35,12 @@ protected:
         EXPECT_EQ(window->form().startbutton->GetLabel(), "Start");
         EXPECT_EQ(window->GetStatusBar()->GetStatusText(0), status);
         EXPECT_EQ(TakeQueued(), std::vector<std::string>{"@CLEAR@"});
-        return seen.message;
+        const std::size_t end = seen.message.find('\n');
+        hint = end == std::string::npos ? std::string() : seen.message.substr(end + 1);
+        return seen.message.substr(0, end);
     }
+
+    std::string hint;
 
     // Presses Start on a form that passes, then Cancel to be ready again.
     void Accepted(MainWindow* window) {
@@ -96,6 +101,46 @@ TEST_F(StartTest, LastFailingCheckWins) {
                   "Invalid output filename: use a name without \"/\" that is not \".\" or "
                   "\"..\"...    ")
             << name;
+    }
+}
+
+TEST_F(StartTest, TheBoxSaysWhatWouldWorkOnASecondLine) {
+    const std::string missing = home / "missing";
+    const std::string blocked = home / "file/below";
+    testing::write_file(home / "file", "");
+    const std::string in = pictures(), out = desktop();
+    struct Case {
+        std::string input, output, thickness, width, color;
+        std::string first, second;
+    };
+    const std::string colours =
+        "Use red, blue, yellow, green, black, white, purple, brown, or (R, G, B) with numbers "
+        "from 0 to 255.";
+    const Case cases[] = {
+        {in, out, "5", "25.5", "red", "Invalid value for picture width...",
+         "Use a whole number from 2 to 10000."},
+        {in, out, "x", "250", "red", "Invalid value for border size...",
+         "Use a whole number of pixels, such as 5."},
+        {in, out, "5", "250", "pink", "Invalid border color...", colours},
+        {missing, out, "5", "250", "red", "Invalid input directory...",
+         "The input folder \"" + missing + "\" does not exist."},
+        {in, blocked, "5", "250", "red", "Invalid output directory...",
+         "The folder \"" + blocked + "\" cannot be made."},
+        // Nothing to add where the message says it, or where there is nothing to name.
+        {in, out, "5", "0", "red", "Invalid value for picture width: use at least 2...", ""},
+        {"", out, "5", "250", "red", "Invalid input directory...", ""},
+        {in, "", "5", "250", "red", "Invalid output directory...", ""},
+    };
+    MainWindow* window = OpenReady();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        window->form().input->ChangeValue(c.input);
+        window->form().output->ChangeValue(c.output);
+        window->form().thickness->ChangeValue(c.thickness);
+        window->form().width->ChangeValue(c.width);
+        window->form().color->ChangeValue(c.color);
+        EXPECT_EQ(Refused(window), c.first + "    ");
+        EXPECT_EQ(hint, c.second);
     }
 }
 

@@ -11,9 +11,11 @@
 #include <wx/textctrl.h>
 
 #include <wx/notebook.h>
+#include <wx/sizer.h>
 
 #include "progress_window_fixture.h"
 #include "ui/sheet_options_dialog.h"
+#include "ui/sheet_preview_panel.h"
 
 namespace mosavo {
 namespace {
@@ -98,6 +100,30 @@ TEST_F(MainWindowTest, SheetOptionsFitAtLargerFonts) {
         pages->SetSelection(n);
         Pump();
         ExpectNothingCutOrCovered(pages->GetPage(n));
+    }
+}
+
+// On a screen too small for the whole dialog (twice the scale on 1280x1024), the dialog keeps to
+// the screen and every page scrolls to what it cannot show.
+TEST_F(MainWindowTest, SheetOptionsFitTheScreenAtAnyScale) {
+    SheetOptionsDialog dialog(Open(), RunSettings{}, CaptionFonts{});
+    dialog.Show();
+    Pump();
+    EXPECT_TRUE(ScreenArea(&dialog).Contains(wxRect(dialog.GetPosition(), dialog.GetSize())));
+    // The picture keeps a size to see it at.
+    EXPECT_GE(dialog.preview().GetSize().x, dialog.FromDIP(100));
+    EXPECT_GE(dialog.preview().GetSize().y, dialog.FromDIP(100));
+    wxNotebook* pages = dialog.controls().pages;
+    for (std::size_t n = 0; n < pages->GetPageCount(); ++n) {
+        SCOPED_TRACE(pages->GetPageText(n).utf8_string());
+        pages->SetSelection(n);
+        Pump();
+        wxWindow* page = pages->GetPage(n);
+        const wxSize needed = page->GetSizer()->GetMinSize();
+        // What the page cannot show at once it can scroll to.
+        EXPECT_GE(page->GetVirtualSize().x, needed.x);
+        EXPECT_GE(page->GetVirtualSize().y, needed.y);
+        EXPECT_GT(page->GetClientSize().y, 0);
     }
 }
 
