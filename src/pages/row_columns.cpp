@@ -4,14 +4,6 @@
 
 namespace mosavo {
 
-namespace {
-
-// The widths a run accepts (run_check.cpp).
-constexpr std::int64_t kNarrowestTile = 2;
-constexpr std::int64_t kWidestTile = 10000;
-
-}  // namespace
-
 std::int64_t tiles_per_row(std::int64_t tile_width, std::int64_t border,
                            std::int64_t canvas_width) {
     // Each tile takes its width and a border on either side; the row starts one border in, and

@@ -7,6 +7,11 @@
 
 namespace mosavo {
 
+/// The tile widths a run accepts: a tile needs at least one pixel line (the cell height of width
+/// 1 rounds down to 0), and past the widest one tile alone would take hundreds of MB.
+inline constexpr std::int64_t kNarrowestTile = 2;
+inline constexpr std::int64_t kWidestTile = 10000;
+
 /// How many tiles `tile_width` wide each row of a canvas `canvas_width` wide holds with
 /// `border`, as PageGeometry wraps its rows: at least one, since a row always takes its first
 /// tile.

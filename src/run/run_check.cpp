@@ -17,10 +17,6 @@ namespace mosavo {
 
 namespace {
 
-// A tile needs at least one pixel line (the cell height of width 1 rounds down to 0); past this
-// width one tile alone would take hundreds of MB.
-constexpr std::int64_t kNarrowestTile = 2;
-constexpr std::int64_t kWidestTile = 10000;
 // A caption of no size of its own is drawn a tenth of the picture width high: narrower, its
 // font would have no pixel.
 constexpr std::int64_t kNarrowestCaptionedTile = 10;
