@@ -149,6 +149,7 @@ const std::vector<OptionRow>& rows() {
          .help = N_("      --cache-size SIZE  the most the cache may hold: bytes, or a number with K, M,\n"
                  "                      G or T, such as 500M or 2G (default: 1G)\n"),
          .field = &S::tile_cache_limit,
+         // TRANSLATORS: {} stands for the value as it was typed; keep it.
          .refusal = N_("Invalid cache size \"{}\": use a number of bytes, or one with K, M, G or T "
                     "such as 500M or 2G")},
         {.name = "quiet", .short_name = 'q',

@@ -18,6 +18,7 @@
 #include "ui/accessible.h"
 #include "ui/natural_size.h"
 #include "ui/program_folder.h"
+#include "ui/wx_text.h"
 
 namespace mosavo {
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,8 +112,18 @@ TEST(CliLanguage, FilesAreTheSameInEveryLanguage) {
     const auto english = run_in("LANG=C", "english");
     ASSERT_GE(english.size(), 4u);
     // German writes a decimal comma; a run in German writes what one in English does.
-    EXPECT_EQ(run_in("LC_ALL=de_DE.UTF-8 LANGUAGE=de", "german"), english);
-    EXPECT_EQ(run_in("LANG=fr_FR.UTF-8 LC_NUMERIC=de_DE.UTF-8", "french"), english);
+    for (const char* environment :
+         {"LC_ALL=de_DE.UTF-8 LANGUAGE=de", "LANG=fr_FR.UTF-8 LC_NUMERIC=de_DE.UTF-8"}) {
+        SCOPED_TRACE(environment);
+        const auto other =
+            run_in(environment, std::to_string(std::hash<std::string>{}(environment)));
+        ASSERT_EQ(other.size(), english.size());
+        for (std::size_t n = 0; n < english.size(); ++n) {
+            EXPECT_EQ(other[n].first, english[n].first);
+            // Not the bytes themselves: a page is too long to read in a failure.
+            EXPECT_TRUE(other[n].second == english[n].second) << english[n].first << " differs";
+        }
+    }
 }
 
 }  // namespace
