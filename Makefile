@@ -9,7 +9,7 @@ FUZZERS    = settings_fuzz text_template_fuzz units_fuzz tile_entry_fuzz
 FUZZ_TARGETS ?= $(FUZZERS)
 JOBS      ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-tsan test-sanitize check-format format package test-package bench fuzz clean
+.PHONY: all deps configure build run test pot update-po test-tsan test-sanitize check-format format package test-package bench fuzz clean
 
 all: build
 
@@ -26,6 +26,14 @@ configure: deps $(BUILD)/build.ninja
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The translations' template from the marked texts of src/ (po/mosavo.pot), then every po/*.po
+# brought up to it; the translators fill in what is new or fuzzy.
+pot: $(BUILD)/build.ninja
+	cmake --build $(BUILD) --target mosavo-pot
+
+update-po: pot
+	for po in po/*.po; do msgmerge --quiet --update --backup=none "$$po" po/mosavo.pot; done
 
 # The program finds its icon in the folder it is started from. It always ends with status 1.
 run: build

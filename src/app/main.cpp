@@ -6,6 +6,7 @@
 #include "ui/log_channel.h"
 #include "ui/main_window.h"
 #include "ui/program_folder.h"
+#include "ui/window_language.h"
 
 namespace mosavo {
 
@@ -15,6 +16,7 @@ public:
     bool OnInit() override {
         // The window icon is an ICO file and run windows show JPEG tiles.
         wxInitAllImageHandlers();
+        start_window_translation();
         auto* window = new MainWindow;
         window->Show();
         return true;

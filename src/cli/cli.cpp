@@ -16,6 +16,7 @@
 #include "cli/cli_reporter.h"
 #include "cli/run_ending.h"
 #include "core/run_settings.h"
+#include "core/translation.h"
 #include "core/whole_number.h"
 #include "run/make_mosavo.h"
 #include "run/option_table.h"
@@ -50,7 +51,11 @@ std::string option_name(const std::string& argument) {
 std::string words_or(std::span<const std::string_view> words) {
     std::string text;
     for (std::size_t n = 0; n < words.size(); ++n) {
-        if (n > 0) text += n + 1 == words.size() ? " or " : ", ";
+        if (n + 1 == words.size() && n > 0) {
+            // TRANSLATORS: the last two of a list of words, such as "pdf or both".
+            return fill_in(tr("%1$s or %2$s"), text, std::string(words[n]));
+        }
+        if (n > 0) text += ", ";
         text += words[n];
     }
     return text;
@@ -61,10 +66,10 @@ std::string word_refusal(const OptionRow& row, const std::string& value) {
     std::string option = "--" + std::string(row.name);
     std::span<const std::string_view> words = option_words(row);
     if (row.word_refusal == WordRefusal::takes)
-        return option + " takes " + words_or(words) + ", not \"" + value + "\"";
+        return fill_in(tr("%1$s takes %2$s, not \"%3$s\""), option, words_or(words), value);
     std::string known;
     for (std::string_view word : words) known += (known.empty() ? "" : ", ") + std::string(word);
-    return "option " + option + " takes one of " + known + ", not \"" + value + "\"";
+    return fill_in(tr("option %1$s takes one of %2$s, not \"%3$s\""), option, known, value);
 }
 
 // Texts and words are taken at once; numbers, and the words that the check tells about, wait.
@@ -130,17 +135,19 @@ std::optional<std::string> parse(int argc, char** argv, Arguments& arguments) {
         if (row) {
             if (auto error = take_option(*row, optarg, arguments)) return error;
         } else if (code == ':') {
-            return "option " + option_name(argv[optind - 1]) + " needs a value";
+            return fill_in(tr("option %s needs a value"), option_name(argv[optind - 1]));
         } else {
-            return "unknown option " +
-                   (optopt != 0 ? std::string("-") + char(optopt) : std::string(argv[optind - 1]));
+            return fill_in(tr("unknown option %s"), optopt != 0 ? std::string("-") + char(optopt)
+                                                                : std::string(argv[optind - 1]));
         }
     }
     for (int i = optind; i < argc; ++i) arguments.positional.emplace_back(argv[i]);
     if (arguments.help || arguments.version) return std::nullopt;
     if (arguments.positional.size() != 2)
-        return std::string("expected INPUT_DIR and OUTPUT_DIR, got ") +
-               std::to_string(arguments.positional.size()) + " arguments";
+        return fill_in(tr_plural("expected INPUT_DIR and OUTPUT_DIR, got %d arguments",
+                                 "expected INPUT_DIR and OUTPUT_DIR, got %d arguments",
+                                 arguments.positional.size()),
+                       static_cast<int>(arguments.positional.size()));
     arguments.settings.input_directory = arguments.positional[0];
     arguments.settings.output_directory = arguments.positional[1];
     return std::nullopt;
@@ -160,7 +167,7 @@ bool read_later(const OptionRow& row, const std::string& text, RunSettings& sett
                 std::numeric_limits<double>::quiet_NaN();
         return false;
     }
-    std::string refusal(row.refusal);
+    std::string refusal = tr(std::string(row.refusal).c_str());
     if (std::size_t place = refusal.find("{}"); place != std::string::npos)
         refusal.replace(place, 2, text);
     failures.push_back(std::move(refusal));
@@ -203,7 +210,7 @@ std::vector<std::string> check(Arguments& arguments) {
     std::error_code error;
     namespace fs = std::filesystem;
     if (settings.input_directory.empty() || !fs::exists(settings.input_directory, error))
-        failures.emplace_back("Invalid input directory...");
+        failures.push_back(tr("Invalid input directory..."));
     // The output folder is told in its place but made only once everything else checks out.
     const std::size_t output_place = failures.size();
     bool numbers_read = true;
@@ -231,7 +238,7 @@ std::vector<std::string> check(Arguments& arguments) {
                             (failures.empty() ? make_folder(output) : could_make_folder(output)));
     if (!output_ok)
         failures.insert(failures.begin() + static_cast<std::ptrdiff_t>(output_place),
-                        "Invalid output directory...");
+                        tr("Invalid output directory..."));
     if (failures.empty()) arguments.plan = std::move(planned.plan);
     return failures;
 }
@@ -280,11 +287,11 @@ int cli_main(int argc, char** argv, CliStreams streams) {
     const RunSettings defaults;
     if (settings.output_filename.empty()) {
         settings.output_filename = defaults.output_filename;
-        reporter.write("No output filename specified, using \"mosavo\".");
+        reporter.write(tr("No output filename specified, using \"mosavo\"."));
     }
     if (settings.border_color.empty()) {
         settings.border_color = defaults.border_color;
-        reporter.write("No border color specified, using red.");
+        reporter.write(tr("No border color specified, using red."));
     }
     RunEnvironment environment = headless_environment();
     environment.jobs = arguments.jobs;

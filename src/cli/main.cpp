@@ -5,6 +5,7 @@
 
 #include "cli/cli.h"
 #include "cli/interrupt_watch.h"
+#include "core/translation.h"
 
 namespace {
 
@@ -19,11 +20,13 @@ extern "C" void on_interrupt(int signal_number) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    mosavo::start_translation(mosavo::installed_locale_folder());
     const bool err_is_terminal = isatty(STDERR_FILENO) == 1;
     std::string error;
     if (!mosavo::watch_interrupts(err_is_terminal, error)) {
         // Without the watch an interrupt still stops the run, at its next report.
-        std::cerr << "mosavo-cli: cannot watch for interrupts: " << error << '\n';
+        std::cerr << "mosavo-cli: "
+                  << mosavo::fill_in(mosavo::tr("cannot watch for interrupts: %s"), error) << '\n';
         std::signal(SIGINT, on_interrupt);
         std::signal(SIGTERM, on_interrupt);
     }

@@ -1,5 +1,7 @@
 #include "cli/run_ending.h"
 
+#include "core/translation.h"
+
 namespace mosavo {
 
 std::string stopped_line(const RunSettings& settings) {
@@ -7,10 +9,12 @@ std::string stopped_line(const RunSettings& settings) {
     if (settings.sheet_format != SheetFormat::jpeg)
         missing.push_back(settings.output_filename + ".pdf");
     if (settings.write_csv_index) missing.push_back(settings.output_filename + ".csv");
-    std::string line = "mosavo-cli: the run was stopped";
-    if (missing.size() == 1) line += "; " + missing[0] + " was not written";
-    if (missing.size() == 2) line += "; " + missing[0] + " and " + missing[1] + " were not written";
-    return line;
+    if (missing.size() == 1)
+        return "mosavo-cli: " + fill_in(tr("the run was stopped; %s was not written"), missing[0]);
+    if (missing.size() == 2)
+        return "mosavo-cli: " + fill_in(tr("the run was stopped; %1$s and %2$s were not written"),
+                                        missing[0], missing[1]);
+    return "mosavo-cli: " + tr("the run was stopped");
 }
 
 std::vector<std::filesystem::path> missing_folders(const std::string& folder) {

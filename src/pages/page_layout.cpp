@@ -6,6 +6,7 @@
 
 #include "core/run_error.h"
 #include "core/shown_name.h"
+#include "core/translation.h"
 #include "pages/page_jpeg.h"
 #include "pages/staged_file.h"
 
@@ -72,7 +73,7 @@ PageLayout::PageLayout(PageOptions options, ReportChannel& reporter)
       canvas_(static_cast<int>(options_.frame.canvas.width),
               static_cast<int>(options_.frame.canvas.height), 3) {
     fill_canvas(canvas_, options_.color);
-    reporter_.set_page_status("Starting page 1");
+    reporter_.set_page_status(fill_in(tr("Starting page %d"), 1));
 }
 
 std::string PageLayout::page_path(int page, const char* extension) const {
@@ -89,8 +90,9 @@ void PageLayout::hand_over(const Raster& tile) {
     } catch (const RunError& error) {
         if (hand_over_failed_) return;
         hand_over_failed_ = true;
-        reporter_.write("Cannot show tiles in the progress window: " + std::string(error.what()) +
-                        ". The photographs are placed all the same.");
+        reporter_.write(fill_in(tr("Cannot show tiles in the progress window: %s. The photographs "
+                                   "are placed all the same."),
+                                error.what()));
     }
 }
 
@@ -119,8 +121,8 @@ SheetPlace PageLayout::place_tile(const Raster& tile, const std::string& path,
     geometry_.advance();
 
     if (geometry_.row_full()) {
-        std::string finished = "Finished row " + std::to_string(geometry_.row()) + " on page " +
-                               std::to_string(geometry_.page());
+        std::string finished =
+            fill_in(tr("Finished row %1$d on page %2$d"), geometry_.row(), geometry_.page());
         reporter_.write(finished);
         reporter_.set_page_status(finished);
         document_summary_ += "\r\n\r\nRow " + std::to_string(geometry_.row() + 1) + ":";
@@ -224,8 +226,8 @@ CropBox PageLayout::add_headings(CropBox tiles) {
             // The sheets are worth having without their header; the user hears of it once.
             if (lettering_failed_) return;
             lettering_failed_ = true;
-            reporter_.write_error("Cannot draw the header and footer: " +
-                                  std::string(error.what()));
+            reporter_.write_error(
+                fill_in(tr("Cannot draw the header and footer: %s"), error.what()));
         }
     };
     if (frame.header_band > 0) draw(options_.header, 0, frame.header_band);
@@ -254,7 +256,7 @@ void PageLayout::start_new_sheet() {
 void PageLayout::begin_next_page() {
     fill_canvas(canvas_, options_.color);
     geometry_.new_page();
-    std::string starting = "Starting page " + std::to_string(geometry_.page());
+    std::string starting = fill_in(tr("Starting page %d"), geometry_.page());
     reporter_.write_blank_line();
     reporter_.write(starting);
     reporter_.set_page_status(starting);

@@ -9,6 +9,7 @@
 #include "core/report_channel.h"
 #include "core/run_error.h"
 #include "core/shown_name.h"
+#include "core/translation.h"
 #include "pages/page_geometry.h"
 #include "pages/page_layout.h"
 #include "pages/sheet_index.h"
@@ -50,34 +51,43 @@ void refuse_settings(const RunSettings& settings, const std::vector<SettingsProb
     if (bad_color) {
         refuse_run(
             channel,
-            "Invalid border color \"" + settings.border_color +
-                "\": use red, blue, yellow, green, black, white, purple, brown or three "
-                "numbers from 0 to 255 such as (255, 128, 0).",
-            "No pages created: the border color \"" + settings.border_color + "\" is invalid.   ");
+            fill_in(tr("Invalid border color \"%s\": use red, blue, yellow, green, black, white, "
+                       "purple, brown or three numbers from 0 to 255 such as (255, 128, 0)."),
+                    settings.border_color),
+            // TRANSLATORS: keep the three spaces at the end.
+            fill_in(tr("No pages created: the border color \"%s\" is invalid.   "),
+                    settings.border_color));
         return;
     }
     const std::string& problem = problems.front().message;
-    refuse_run(channel, problem, "No pages created. " + problem + "   ");
+    // TRANSLATORS: keep the three spaces at the end.
+    refuse_run(channel, problem, fill_in(tr("No pages created. %s   "), problem));
 }
 
 // The pictures in placing order, or nothing when the input folder cannot be listed (the run is
 // then refused: an unreadable folder is not an empty one).
 std::optional<std::vector<std::string>> list_stage(const RunSettings& settings,
                                                    ReportChannel& channel) {
-    channel.write(settings.subdirs ? "Building list of pictures including subdirectories..."
-                                   : "Building list of pictures...");
+    channel.write(settings.subdirs ? tr("Building list of pictures including subdirectories...")
+                                   : tr("Building list of pictures..."));
     Listing listing = list_run_photographs(settings);
     if (!listing.error.empty()) {
-        std::string what = shown_name(settings.input_directory) + ": " + listing.error;
-        refuse_run(channel, "Cannot list " + what,
-                   "No pages created: cannot list " + what + ".   ");
+        const std::string folder = shown_name(settings.input_directory);
+        refuse_run(
+            channel, fill_in(tr("Cannot list %1$s: %2$s"), folder, listing.error),
+            // TRANSLATORS: keep the three spaces at the end.
+            fill_in(tr("No pages created: cannot list %1$s: %2$s.   "), folder, listing.error));
         return std::nullopt;
     }
     for (const auto& [folder, error] : listing.unlisted_folders)
-        channel.write_error("Cannot list " + shown_name(folder) + ": " + error);
+        channel.write_error(fill_in(tr("Cannot list %1$s: %2$s"), shown_name(folder), error));
     if (listing.left_out > 0)
-        channel.write("Left out " + std::to_string(listing.left_out) +
-                      " files named like this run's own pages and maps in the output folder.");
+        channel.write(fill_in(tr_plural("Left out %d files named like this run's own pages and "
+                                        "maps in the output folder.",
+                                        "Left out %d files named like this run's own pages and "
+                                        "maps in the output folder.",
+                                        static_cast<unsigned long>(listing.left_out)),
+                              static_cast<int>(listing.left_out)));
     return std::move(listing.pictures);
 }
 
@@ -114,9 +124,11 @@ bool stops_without_photographs(const RunSettings& settings, ReportChannel& chann
         return false;
     }
     const std::string folder = shown_name(settings.input_directory);
-    channel.write_error("No photographs found in " + folder + ".");
+    channel.write_error(fill_in(tr("No photographs found in %s."), folder));
     if (!hint.empty()) channel.write_error(hint);
-    const std::string finish = "No pages created: no photographs found in " + folder + ".   ";
+    // TRANSLATORS: keep the three spaces at the end.
+    const std::string finish =
+        fill_in(tr("No pages created: no photographs found in %s.   "), folder);
     channel.write_blank_line();
     channel.write(finish);
     channel.finish(finish);
@@ -138,8 +150,11 @@ std::string relative_folder(const std::string& folder, const std::string& top) {
 
 void report_failure(ReportChannel& channel, const std::string& path,
                     const PhotographFailure& failure) {
-    channel.write_error("Error processing pic " + shown_name(path) + " " + failure.text);
-    channel.write_error("Debug info: " + std::string(name_of(failure.kind)) + ", " + failure.text);
+    channel.write_error(
+        fill_in(tr("Error processing pic %1$s %2$s"), shown_name(path), failure.text));
+    // TRANSLATORS: the second placeholder is a word for programmers (read, decode, ...); keep it.
+    channel.write_error(
+        fill_in(tr("Debug info: %1$s, %2$s"), std::string(name_of(failure.kind)), failure.text));
 }
 
 // Prepares every picture (ahead, on the pipeline's threads) and places it, strictly in list
@@ -176,11 +191,10 @@ void place_photographs(const RunPlan& plan, const std::vector<std::string>& list
             // A header's {folder} names the sheet's own folder; the input folder by its name.
             layout.set_sheet_folder(current_folder_shown == "." ? shown_name(file_name_of(top))
                                                                 : current_folder_shown);
-            channel.write("Folder " + current_folder_shown);
+            channel.write(fill_in(tr("Folder %s"), current_folder_shown));
         }
         std::string name = shown_name(file_name_of(path));
-        channel.write("Processing " + name + " (" + std::to_string(n) + " of " +
-                      std::to_string(total_photographs) + ")");
+        channel.write(fill_in(tr("Processing %1$s (%2$d of %3$d)"), name, n, total_photographs));
         placed_up_to = n;
         PreparedTile prepared = pipeline.take_next();
         if (auto* failure = std::get_if<PhotographFailure>(&prepared)) {
@@ -189,8 +203,10 @@ void place_photographs(const RunPlan& plan, const std::vector<std::string>& list
         } else if (auto* skipped = std::get_if<SkippedForShape>(&prepared)) {
             ++skipped_files;
             std::string ratio = format_ratio(skipped->proportions);
-            channel.write("Skipping " + name + " since it's aspect ratio is " + ratio +
-                          ":1 (skipped file # " + std::to_string(skipped_files) + ")");
+            channel.write(
+                fill_in(tr("Skipping %1$s since it's aspect ratio is %2$s:1 (skipped file # "
+                           "%3$d)"),
+                        name, ratio, skipped_files));
             if (index)
                 index->add(path, {}, PhotographOutcome::skipped, "aspect ratio is " + ratio + ":1",
                            &skipped->metadata);
@@ -236,19 +252,24 @@ bool run(const RunPlan& plan, ReportChannel& channel, const RunEnvironment& envi
     environment.pause(kPauseBeforeRun);
     double start_time = environment.clock();
     if (settings.columns > 0)
-        channel.write("Picture width " + std::to_string(plan.tile_width) + " pixels puts " +
-                      std::to_string(settings.columns) + " photographs in each row.");
+        channel.write(
+            fill_in(tr_plural("Picture width %1$s pixels puts %2$d photographs in each row.",
+                              "Picture width %1$s pixels puts %2$d photographs in each row.",
+                              static_cast<unsigned long>(settings.columns)),
+                    std::to_string(plan.tile_width), static_cast<int>(settings.columns)));
 
     std::optional<std::vector<std::string>> listing = list_stage(settings, channel);
     if (!listing) return false;
     if (listing->empty() && stops_without_photographs(settings, channel, environment)) return false;
     int total_photographs = static_cast<int>(listing->size());
-    channel.write("There are " + std::to_string(total_photographs) +
-                  " pics to be mosavoed. Or is it mosavat?");
+    channel.write(fill_in(tr_plural("There are %d pics to be mosavoed. Or is it mosavat?",
+                                    "There are %d pics to be mosavoed. Or is it mosavat?",
+                                    static_cast<unsigned long>(total_photographs)),
+                          total_photographs));
 
     environment.pause(kPauseAfterCount);
     channel.write_blank_line();
-    channel.write("Starting...");
+    channel.write(tr("Starting..."));
     environment.pause(kPauseAfterStarting);
 
     // Which photographs, in what order: the order of names comes with the listing.
@@ -258,7 +279,7 @@ bool run(const RunPlan& plan, ReportChannel& channel, const RunEnvironment& envi
             seed = *settings.shuffle_seed;
         } else {
             seed = environment.draw_seed();
-            channel.write("Shuffled with seed " + std::to_string(seed));
+            channel.write(fill_in(tr("Shuffled with seed %s"), std::to_string(seed)));
         }
     }
     arrange_photographs(*listing, settings, environment, seed);
@@ -280,8 +301,9 @@ bool run(const RunPlan& plan, ReportChannel& channel, const RunEnvironment& envi
         try {
             index.emplace(settings.output_directory + "/" + settings.output_filename + ".csv");
         } catch (const RunError& error) {
-            refuse_run(channel, std::string("Error: ") + error.what(),
-                       std::string("No pages created: ") + error.what() + ".   ");
+            refuse_run(channel, fill_in(tr("Error: %s"), error.what()),
+                       // TRANSLATORS: keep the three spaces at the end.
+                       fill_in(tr("No pages created: %s.   "), error.what()));
             return false;
         }
     }
@@ -296,7 +318,7 @@ bool run(const RunPlan& plan, ReportChannel& channel, const RunEnvironment& envi
             try {
                 index->commit();
             } catch (const RunError& error) {
-                channel.write_error(std::string("Error: ") + error.what());
+                channel.write_error(fill_in(tr("Error: %s"), error.what()));
                 complete = false;
             }
         }
@@ -307,15 +329,16 @@ bool run(const RunPlan& plan, ReportChannel& channel, const RunEnvironment& envi
         channel.finish(message);
         return complete;
     } catch (const PageNotWritten& lost) {
-        channel.write_error(std::string("Error: ") + lost.what());
+        channel.write_error(fill_in(tr("Error: %s"), lost.what()));
         channel.write_error(
             page_lost_line(lost.page(), lost.tiles(), total_photographs - placed_up_to));
         if (std::optional<std::string> pdf = layout.pdf_path())
-            channel.write_error("No PDF written: " + shown_name(*pdf) +
-                                " would have missed that page.");
+            channel.write_error(
+                fill_in(tr("No PDF written: %s would have missed that page."), shown_name(*pdf)));
         if (index)
-            channel.write_error("No CSV index written: " + shown_name(index->path()) +
-                                " would have listed that page's photographs as placed.");
+            channel.write_error(fill_in(tr("No CSV index written: %s would have listed that page's "
+                                           "photographs as placed."),
+                                        shown_name(index->path())));
         std::string message =
             stopped_message(layout.pages_written(), total_photographs, lost.page());
         channel.write_blank_line();
@@ -337,8 +360,9 @@ bool guarded(ReportChannel& channel, Body body) {
         // Nothing should get here; if something does, the user still hears of it and the run
         // still ends.
         try {
-            refuse_run(channel, std::string("Error: ") + error.what(),
-                       std::string("The run stopped early: ") + error.what() + "   ");
+            refuse_run(channel, fill_in(tr("Error: %s"), error.what()),
+                       // TRANSLATORS: keep the three spaces at the end.
+                       fill_in(tr("The run stopped early: %s   "), error.what()));
         } catch (...) {
         }
     }

@@ -6,6 +6,7 @@
 #include "core/border_color.h"
 #include "core/number_text.h"
 #include "core/overloaded.h"
+#include "core/translation.h"
 #include "core/whole_number.h"
 #include "pages/paper.h"
 #include "run/option_words.h"
@@ -36,19 +37,20 @@ constexpr std::string_view kCsvWords[] = {"csv"};
 
 // What the dialog's lists say for the words of the choices, in the words' order.
 constexpr std::string_view kPictureOrderLabels[] = {
-    "By name (IMG_10 before IMG_2)", "By name, numbers as numbers (IMG_2 before IMG_10)",
-    "By date taken"};
+    N_("By name (IMG_10 before IMG_2)"), N_("By name, numbers as numbers (IMG_2 before IMG_10)"),
+    N_("By date taken")};
 constexpr std::string_view kPictureFormatsLabels[] = {
-    "JPEG only", "Every format (PNG, TIFF, WebP, HEIF, camera raw)"};
-constexpr std::string_view kTileFitLabels[] = {"Stretched to the tile", "Whole, inside the tile",
-                                               "Filling the tile, cropped"};
-constexpr std::string_view kCaptionPositionLabels[] = {"Bottom, centred", "Bottom left",
-                                                       "Top, centred", "Top left"};
-constexpr std::string_view kCaptionFitLabels[] = {"Cut off at the tile's edges", "Drawn smaller",
-                                                  "Shortened in the middle with \u2026"};
-constexpr std::string_view kOrientationLabels[] = {"Landscape", "Portrait"};
-constexpr std::string_view kSheetFormatLabels[] = {"JPEG, a file per sheet",
-                                                   "PDF, one file of all sheets", "JPEG and PDF"};
+    N_("JPEG only"), N_("Every format (PNG, TIFF, WebP, HEIF, camera raw)")};
+constexpr std::string_view kTileFitLabels[] = {
+    N_("Stretched to the tile"), N_("Whole, inside the tile"), N_("Filling the tile, cropped")};
+constexpr std::string_view kCaptionPositionLabels[] = {N_("Bottom, centred"), N_("Bottom left"),
+                                                       N_("Top, centred"), N_("Top left")};
+constexpr std::string_view kCaptionFitLabels[] = {N_("Cut off at the tile's edges"),
+                                                  N_("Drawn smaller"),
+                                                  N_("Shortened in the middle with \u2026")};
+constexpr std::string_view kOrientationLabels[] = {N_("Landscape"), N_("Portrait")};
+constexpr std::string_view kSheetFormatLabels[] = {
+    N_("JPEG, a file per sheet"), N_("PDF, one file of all sheets"), N_("JPEG and PDF")};
 
 constexpr std::int64_t kNoLimit = std::numeric_limits<std::int64_t>::max();
 
@@ -64,181 +66,184 @@ using Page = DialogPage;
 const std::vector<OptionRow>& rows() {
     static const std::vector<OptionRow> table = {
         {.name = "name", .short_name = 'n', .takes_value = true,
-         .help = "  -n, --name NAME     first part of the page file names (default: mosavo)\n",
+         // TRANSLATORS: a line of --help. Keep the option as it is and start the description at
+         // the 23rd column; a line holds at most 80 characters; keep the final newline.
+         .help = N_("  -n, --name NAME     first part of the page file names (default: mosavo)\n"),
          .field = &S::output_filename},
         {.name = "color", .short_name = 'c', .takes_value = true,
-         .help = "  -c, --color COLOR   border colour: red, blue, yellow, green, black, white, purple,\n"
-                 "                      brown, or \"(R, G, B)\" with numbers from 0 to 255 (default: red)\n",
+         .help = N_("  -c, --color COLOR   border colour: red, blue, yellow, green, black, white, purple,\n"
+                 "                      brown, or \"(R, G, B)\" with numbers from 0 to 255 (default: red)\n"),
          .field = &S::border_color, .suggestions = border_color_names()},
         {.name = "border", .short_name = 'b', .takes_value = true,
-         .help = "  -b, --border PX     border thickness in pixels (default: 5)\n",
-         .field = &S::border_thickness, .refusal = "Invalid value for border size..."},
+         .help = N_("  -b, --border PX     border thickness in pixels (default: 5)\n"),
+         .field = &S::border_thickness, .refusal = N_("Invalid value for border size...")},
         {.name = "width", .short_name = 'w', .takes_value = true,
-         .help = "  -w, --width PX      picture width in pixels (default: 250)\n",
-         .field = &S::tile_width, .refusal = "Invalid value for picture width..."},
+         .help = N_("  -w, --width PX      picture width in pixels (default: 250)\n"),
+         .field = &S::tile_width, .refusal = N_("Invalid value for picture width...")},
         {.name = "overlay",
-         .help = "      --overlay       print each photograph's file name on its tile\n",
+         .help = N_("      --overlay       print each photograph's file name on its tile\n"),
          .field = &S::overlay, .redraws_tiles = true},
         {.name = "randomize",
-         .help = "      --randomize     place the photographs in a random order\n",
+         .help = N_("      --randomize     place the photographs in a random order\n"),
          .field = &S::randomize, .redraws_tiles = true},
         {.name = "subdirs", .short_name = 'r',
-         .help = "  -r, --subdirs       include the photographs of subfolders\n",
+         .help = N_("  -r, --subdirs       include the photographs of subfolders\n"),
          .field = &S::subdirs, .redraws_tiles = true},
         {.name = "include-odd",
-         .help = "      --include-odd   keep photographs whose proportions are far from 4:3 and 3:2\n",
+         .help = N_("      --include-odd   keep photographs whose proportions are far from 4:3 and 3:2\n"),
          .field = &S::include_odd_proportions, .redraws_tiles = true},
         {.name = "no-maps",
-         .help = "      --no-maps       write no document maps\n",
+         .help = N_("      --no-maps       write no document maps\n"),
          .field = &S::write_document_maps, .switch_value = false},
         {.name = "order", .takes_value = true, .key = "order",
-         .help = "      --order ORDER   name (default: byte order of the names), natural (IMG_2 before\n"
+         .help = N_("      --order ORDER   name (default: byte order of the names), natural (IMG_2 before\n"
                  "                      IMG_10, letters in any case) or date (capture time, else the\n"
-                 "                      file's time)\n",
+                 "                      file's time)\n"),
          .field = choice<&S::order, photograph_order_words>(), .redraws_tiles = true,
-         .page = Page::photographs, .label = "Order:", .labels = kPictureOrderLabels},
+         .page = Page::photographs, .label = N_("Order:"), .labels = kPictureOrderLabels},
         {.name = "reverse", .key = "reverse_order",
-         .help = "      --reverse       place the photographs in the opposite order\n",
+         .help = N_("      --reverse       place the photographs in the opposite order\n"),
          .field = &S::reverse_order, .redraws_tiles = true,
-         .page = Page::photographs, .label = "Reverse the order"},
+         .page = Page::photographs, .label = N_("Reverse the order")},
         {.name = "seed", .takes_value = true, .key = "seed",
-         .help = "      --seed N        with --randomize: shuffle the same way as the run that logged\n"
-                 "                      \"Shuffled with seed N\"\n",
+         .help = N_("      --seed N        with --randomize: shuffle the same way as the run that logged\n"
+                 "                      \"Shuffled with seed N\"\n"),
          .field = &S::shuffle_seed, .refusal = kInvalidSeed, .redraws_tiles = true,
-         .page = Page::photographs, .label = "Shuffle seed:",
-         .note = "with Randomize; empty for a new order each run"},
+         .page = Page::photographs, .label = N_("Shuffle seed:"),
+         .note = N_("with Randomize; empty for a new order each run")},
         {.name = "per-folder", .key = "per_folder",
-         .help = "      --per-folder    with --subdirs: start a new page at each folder\n",
+         .help = N_("      --per-folder    with --subdirs: start a new page at each folder\n"),
          .field = &S::per_folder, .redraws_tiles = true,
-         .page = Page::photographs, .label = "Start a new sheet at each folder (with subdirectories)"},
+         .page = Page::photographs, .label = N_("Start a new sheet at each folder (with subdirectories)")},
         {.name = "formats", .takes_value = true, .key = "formats",
-         .help = "      --formats SET   jpeg (default: names holding .jpg or .jpeg) or all (also PNG,\n"
-                 "                      TIFF, WebP, HEIC/AVIF, JPEG XL, GIF and camera raw files)\n",
+         .help = N_("      --formats SET   jpeg (default: names holding .jpg or .jpeg) or all (also PNG,\n"
+                 "                      TIFF, WebP, HEIC/AVIF, JPEG XL, GIF and camera raw files)\n"),
          .field = choice<&S::formats, photograph_formats_words>(), .redraws_tiles = true,
-         .page = Page::photographs, .label = "Formats:", .labels = kPictureFormatsLabels},
+         .page = Page::photographs, .label = N_("Formats:"), .labels = kPictureFormatsLabels},
         {.name = "keep-pairs", .key = "keep_pairs",
-         .help = "      --keep-pairs    with --formats all: show a raw file and the JPEG of the same\n"
-                 "                      name beside it both (default: the JPEG only)\n",
+         .help = N_("      --keep-pairs    with --formats all: show a raw file and the JPEG of the same\n"
+                 "                      name beside it both (default: the JPEG only)\n"),
          .field = &S::keep_pairs, .redraws_tiles = true,
-         .page = Page::photographs, .label = "Show both a raw file and the JPEG of the same name"},
+         .page = Page::photographs, .label = N_("Show both a raw file and the JPEG of the same name")},
         {.name = "fit", .takes_value = true, .key = "fit",
-         .help = "      --fit FIT       stretch (default: resize to the tile), whole (all of the\n"
-                 "                      photograph inside the tile) or fill (crop it to fill the tile)\n",
+         .help = N_("      --fit FIT       stretch (default: resize to the tile), whole (all of the\n"
+                 "                      photograph inside the tile) or fill (crop it to fill the tile)\n"),
          .field = choice<&S::fit, tile_fit_words>(), .redraws_tiles = true,
-         .page = Page::photographs, .label = "Photographs are:", .labels = kTileFitLabels},
+         .page = Page::photographs, .label = N_("Photographs are:"), .labels = kTileFitLabels},
         {.name = "columns", .takes_value = true, .key = "columns",
-         .help = "      --columns N     the widest picture width that puts N photographs in each row\n",
+         .help = N_("      --columns N     the widest picture width that puts N photographs in each row\n"),
          .field = &S::columns, .lowest = 1, .highest = kNoLimit,
-         .refusal = "Invalid number of columns: use a whole number from 1 up",
-         .page = Page::photographs, .label = "Columns:", .note = "0 for as many as the width allows",
+         .refusal = N_("Invalid number of columns: use a whole number from 1 up"),
+         .page = Page::photographs, .label = N_("Columns:"), .note = N_("0 for as many as the width allows"),
          .spin_lowest = 0, .spin_highest = 1000},
         {.name = "jobs", .short_name = 'j', .takes_value = true,
-         .help = "  -j, --jobs N        threads that prepare photographs (default: one per core)\n",
+         .help = N_("  -j, --jobs N        threads that prepare photographs (default: one per core)\n"),
          .lowest = 0, .highest = 256,
-         .refusal = "Invalid number of jobs: use 1 to 256, or 0 for one per core"},
+         .refusal = N_("Invalid number of jobs: use 1 to 256, or 0 for one per core")},
         {.name = "no-cache", .key = "tile_cache",
-         .help = "      --no-cache      neither read nor keep decoded photographs in the cache\n"
-                 "                      ($XDG_CACHE_HOME/mosavo, else ~/.cache/mosavo)\n",
+         .help = N_("      --no-cache      neither read nor keep decoded photographs in the cache\n"
+                 "                      ($XDG_CACHE_HOME/mosavo, else ~/.cache/mosavo)\n"),
          .field = &S::use_tile_cache, .switch_value = false,
-         .page = Page::photographs, .label = "Keep decoded photographs in a cache for faster runs"},
+         .page = Page::photographs, .label = N_("Keep decoded photographs in a cache for faster runs")},
         {.name = "cache-size", .takes_value = true,
-         .help = "      --cache-size SIZE  the most the cache may hold: bytes, or a number with K, M,\n"
-                 "                      G or T, such as 500M or 2G (default: 1G)\n",
+         .help = N_("      --cache-size SIZE  the most the cache may hold: bytes, or a number with K, M,\n"
+                 "                      G or T, such as 500M or 2G (default: 1G)\n"),
          .field = &S::tile_cache_limit,
-         .refusal = "Invalid cache size \"{}\": use a number of bytes, or one with K, M, G or T "
-                    "such as 500M or 2G"},
+         // TRANSLATORS: {} stands for the value as it was typed; keep it.
+         .refusal = N_("Invalid cache size \"{}\": use a number of bytes, or one with K, M, G or T "
+                    "such as 500M or 2G")},
         {.name = "quiet", .short_name = 'q',
-         .help = "  -q, --quiet         print no log and no progress bar; errors still go to stderr\n"},
+         .help = N_("  -q, --quiet         print no log and no progress bar; errors still go to stderr\n")},
         {.name = "help", .short_name = 'h',
-         .help = "  -h, --help          show this help\n"},
+         .help = N_("  -h, --help          show this help\n")},
         {.name = "version",
-         .help = "      --version       show the version\n"},
+         .help = N_("      --version       show the version\n")},
 
         {.name = "caption", .takes_value = true, .key = "caption_template",
-         .help = "      --caption TEMPLATE  what each tile says (turns captions on); placeholders:\n"
+         .help = N_("      --caption TEMPLATE  what each tile says (turns captions on); placeholders:\n"
                  "                      {caption} (the file name as --overlay shows it, the default),\n"
                  "                      {name}, {stem}, {relpath}, {n}, {date}, {time}, {camera}, {lens},\n"
                  "                      {exposure}, {size}; {{ and }} for braces, \\n for a second line.\n"
-                 "                      The text around a field the photograph lacks is left out.\n",
+                 "                      The text around a field the photograph lacks is left out.\n"),
          .section = Section::caption, .field = &S::caption_template, .also_on = &S::overlay,
-         .redraws_tiles = true, .page = Page::caption, .label = "Caption:"},
+         .redraws_tiles = true, .page = Page::caption, .label = N_("Caption:")},
         {.name = "caption-color", .takes_value = true, .key = "caption_color",
-         .help = "      --caption-color COLOR  as --color (default: red)\n",
+         .help = N_("      --caption-color COLOR  as --color (default: red)\n"),
          .section = Section::caption, .field = &S::caption_color,
          .suggestions = border_color_names(), .redraws_tiles = true,
-         .page = Page::caption, .label = "Color:", .note = "a name or (R, G, B)"},
+         .page = Page::caption, .label = N_("Color:"), .note = N_("a name or (R, G, B)")},
         {.name = "caption-size", .takes_value = true, .key = "caption_size",
-         .help = "      --caption-size PT      font size in points (default, or 0: a tenth of the width)\n",
+         .help = N_("      --caption-size PT      font size in points (default, or 0: a tenth of the width)\n"),
          .section = Section::caption, .field = &S::caption_size, .redraws_tiles = true,
-         .page = Page::caption, .label = "Size:", .note = "points; 0 for a tenth of the width",
+         .page = Page::caption, .label = N_("Size:"), .note = N_("points; 0 for a tenth of the width"),
          .spin_lowest = 0, .spin_highest = 500, .spin_step = 0.5},
         {.name = "caption-position", .takes_value = true, .key = "caption_position",
-         .help = "      --caption-position bottom|bottom-left|top|top-left  (default: bottom)\n",
+         .help = N_("      --caption-position bottom|bottom-left|top|top-left  (default: bottom)\n"),
          .section = Section::caption,
          .field = choice<&S::caption_position, caption_position_words>(),
          .word_refusal = WordRefusal::check,
-         .refusal = "Invalid caption position: use bottom, bottom-left, top or top-left...",
-         .redraws_tiles = true, .page = Page::caption, .label = "Position:",
+         .refusal = N_("Invalid caption position: use bottom, bottom-left, top or top-left..."),
+         .redraws_tiles = true, .page = Page::caption, .label = N_("Position:"),
          .labels = kCaptionPositionLabels},
         {.name = "caption-band", .key = "caption_band",
-         .help = "      --caption-band         a translucent band behind the text\n",
+         .help = N_("      --caption-band         a translucent band behind the text\n"),
          .section = Section::caption, .field = &S::caption_band, .redraws_tiles = true,
-         .page = Page::caption, .label = "A translucent band behind the text"},
+         .page = Page::caption, .label = N_("A translucent band behind the text")},
         {.name = "caption-fit", .takes_value = true, .key = "caption_fit",
-         .help = "      --caption-fit cut|shrink|ellipsis  for a line wider than the tile (default: cut)\n",
+         .help = N_("      --caption-fit cut|shrink|ellipsis  for a line wider than the tile (default: cut)\n"),
          .section = Section::caption, .field = choice<&S::caption_fit, caption_fit_words>(),
          .word_refusal = WordRefusal::check,
-         .refusal = "Invalid caption fit: use cut, shrink or ellipsis...",
-         .redraws_tiles = true, .page = Page::caption, .label = "A long caption is:",
+         .refusal = N_("Invalid caption fit: use cut, shrink or ellipsis..."),
+         .redraws_tiles = true, .page = Page::caption, .label = N_("A long caption is:"),
          .labels = kCaptionFitLabels},
 
         {.name = "paper", .takes_value = true, .key = "paper",
-         .help = "      --paper NAME    letter, legal, tabloid, a5, a4, a3, or a size such as\n"
-                 "                      210x297mm or 8.5x11in (default: letter)\n",
+         .help = N_("      --paper NAME    letter, legal, tabloid, a5, a4, a3, or a size such as\n"
+                 "                      210x297mm or 8.5x11in (default: letter)\n"),
          .section = Section::print, .field = &S::paper, .suggestions = paper_names(),
-         .page = Page::paper, .label = "Paper:", .note = "or a size such as 210x297mm",
+         .page = Page::paper, .label = N_("Paper:"), .note = N_("or a size such as 210x297mm"),
          .control = DialogControl::field_with_suggestions},
         {.name = "portrait", .key = "portrait",
-         .help = "      --portrait, --landscape\n"
-                 "                      how the paper lies (default: landscape)\n",
+         .help = N_("      --portrait, --landscape\n"
+                 "                      how the paper lies (default: landscape)\n"),
          .section = Section::print, .field = &S::portrait,
-         .page = Page::paper, .label = "Orientation:",
+         .page = Page::paper, .label = N_("Orientation:"),
          .control = DialogControl::list, .labels = kOrientationLabels},
         {.name = "landscape",
          .section = Section::print, .field = &S::portrait, .switch_value = false},
         {.name = "dpi", .takes_value = true, .key = "dpi",
-         .help = "      --dpi N         dots per inch, 72 to 1200 (default: 300)\n",
-         .section = Section::print, .field = &S::dpi, .refusal = "Invalid value for dpi...",
-         .page = Page::paper, .label = "Resolution:", .note = "dots per inch",
+         .help = N_("      --dpi N         dots per inch, 72 to 1200 (default: 300)\n"),
+         .section = Section::print, .field = &S::dpi, .refusal = N_("Invalid value for dpi..."),
+         .page = Page::paper, .label = N_("Resolution:"), .note = N_("dots per inch"),
          .spin_lowest = kLowestDpi, .spin_highest = kHighestDpi},
         {.name = "margin", .takes_value = true, .key = "margin",
-         .help = "      --margin LENGTH margin on every side, such as 10mm or 0.5in (default: 0)\n",
+         .help = N_("      --margin LENGTH margin on every side, such as 10mm or 0.5in (default: 0)\n"),
          .section = Section::print, .field = &S::margin,
-         .page = Page::paper, .label = "Margin:", .note = "such as 10mm or 0.5in"},
+         .page = Page::paper, .label = N_("Margin:"), .note = N_("such as 10mm or 0.5in")},
         {.name = "format", .takes_value = true, .key = "sheet_format",
-         .help = "      --format FORMAT jpeg (a file per sheet), pdf (one NAME.pdf) or both\n"
-                 "                      (default: jpeg)\n",
+         .help = N_("      --format FORMAT jpeg (a file per sheet), pdf (one NAME.pdf) or both\n"
+                 "                      (default: jpeg)\n"),
          .section = Section::print, .field = choice<&S::sheet_format, sheet_format_words>(),
-         .word_refusal = WordRefusal::takes, .page = Page::paper, .label = "Output:",
+         .word_refusal = WordRefusal::takes, .page = Page::paper, .label = N_("Output:"),
          .labels = kSheetFormatLabels},
         {.name = "quality", .takes_value = true, .key = "quality",
-         .help = "      --quality N     JPEG quality of the sheets, 1 to 100 (default: 95); less\n"
-                 "                      makes smaller files\n",
+         .help = N_("      --quality N     JPEG quality of the sheets, 1 to 100 (default: 95); less\n"
+                 "                      makes smaller files\n"),
          .section = Section::print, .field = &S::quality,
          .lowest = kLowestQuality, .highest = kHighestQuality, .refusal = kInvalidQuality,
-         .page = Page::paper, .label = "JPEG quality:", .note = "1 to 100; less makes smaller files"},
+         .page = Page::paper, .label = N_("JPEG quality:"), .note = N_("1 to 100; less makes smaller files")},
         {.name = "index", .takes_value = true, .key = "csv_index",
-         .help = "      --index csv     write NAME.csv: every photograph, its sheet and what became of it\n",
+         .help = N_("      --index csv     write NAME.csv: every photograph, its sheet and what became of it\n"),
          .section = Section::print, .field = &S::write_csv_index, .words = kCsvWords,
          .word_refusal = WordRefusal::takes,
-         .page = Page::paper, .label = "Also write a CSV index of every photograph"},
+         .page = Page::paper, .label = N_("Also write a CSV index of every photograph")},
         {.name = "header", .takes_value = true, .key = "header",
-         .help = "      --header TEXT, --footer TEXT\n"
+         .help = N_("      --header TEXT, --footer TEXT\n"
                  "                      a line above or below the tiles of every sheet; {folder}, {path},\n"
-                 "                      {page}, {date}, {first}, {last}, {count}; {{ and }} for braces\n",
-         .section = Section::print, .field = &S::header, .page = Page::heading, .label = "Header:"},
+                 "                      {page}, {date}, {first}, {last}, {count}; {{ and }} for braces\n"),
+         .section = Section::print, .field = &S::header, .page = Page::heading, .label = N_("Header:")},
         {.name = "footer", .takes_value = true, .key = "footer",
-         .section = Section::print, .field = &S::footer, .page = Page::heading, .label = "Footer:"},
+         .section = Section::print, .field = &S::footer, .page = Page::heading, .label = N_("Footer:")},
     };
     return table;
 }
@@ -336,22 +341,24 @@ bool read_option_text(const OptionRow& row, std::string_view text, RunSettings& 
 
 std::string option_help() {
     std::string help =
-        "usage: mosavo-cli [OPTIONS] INPUT_DIR OUTPUT_DIR\n"
-        "\n"
-        "Lays the photographs of INPUT_DIR out as contact sheets of 3300 x 2550 pixels\n"
-        "(US Letter at 300 dpi) and writes them into OUTPUT_DIR as NAME1.jpg, NAME2.jpg, ...\n"
-        "each with a document map NAME1.txt, ... listing the photographs row by row.\n";
-    constexpr std::array<const char*, 3> headings = {"options", "caption options",
-                                                     "paper and print output"};
+        tr("usage: mosavo-cli [OPTIONS] INPUT_DIR OUTPUT_DIR\n"
+           "\n"
+           "Lays the photographs of INPUT_DIR out as contact sheets of 3300 x 2550 pixels\n"
+           "(US Letter at 300 dpi) and writes them into OUTPUT_DIR as NAME1.jpg, NAME2.jpg, ...\n"
+           "each with a document map NAME1.txt, ... listing the photographs row by row.\n");
+    // TRANSLATORS: the headings of the sections of --help, each followed by a colon.
+    constexpr std::array<const char*, 3> headings = {N_("options"), N_("caption options"),
+                                                     N_("paper and print output")};
     for (std::size_t section = 0; section < headings.size(); ++section) {
-        help += std::string("\n") + headings[section] + ":\n";
+        help += "\n" + tr(headings[section]) + ":\n";
         for (const OptionRow& row : rows())
-            if (static_cast<std::size_t>(row.section) == section) help += row.help;
+            if (static_cast<std::size_t>(row.section) == section && !row.help.empty())
+                help += tr(row.help.data());
     }
-    help +=
+    help += tr(
         "\n"
         "Exit status: 0 when the run finished (photographs that failed are in the log),\n"
-        "1 when it could not finish, 2 for a usage error or a setting that does not check out.\n";
+        "1 when it could not finish, 2 for a usage error or a setting that does not check out.\n");
     return help;
 }
 

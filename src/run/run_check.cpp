@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "core/border_color.h"
+#include "core/translation.h"
 #include "pages/page_geometry.h"
 #include "pages/paper.h"
 #include "pages/row_columns.h"
@@ -34,8 +35,10 @@ std::string known_placeholders() {
     std::string text;
     const std::vector<std::string>& fields = caption_fields();
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) text += i + 1 == fields.size() ? " or " : ", ";
-        text += "{" + fields[i] + "}";
+        const std::string field = "{" + fields[i] + "}";
+        if (i > 0 && i + 1 == fields.size()) return fill_in(tr("%1$s or %2$s"), text, field);
+        if (i > 0) text += ", ";
+        text += field;
     }
     return text;
 }
@@ -73,13 +76,14 @@ std::optional<std::string> margin_problem(const RunSettings& settings, const She
     const std::int64_t widest = (shorter - 1) / 2;
     if (paper.margin * static_cast<double>(paper.dpi) < static_cast<double>(widest) + 0.5)
         return std::nullopt;
-    std::string message =
-        "Invalid margin \"" + settings.margin + "\": it leaves nothing of the paper to print on";
-    if (shorter >= 1)
-        message += "; use at most " +
-                   length_text(static_cast<double>(widest) / static_cast<double>(paper.dpi),
-                               settings.margin);
-    return message + "...";
+    if (shorter < 1)
+        return fill_in(tr("Invalid margin \"%s\": it leaves nothing of the paper to print on..."),
+                       settings.margin);
+    return fill_in(
+        tr("Invalid margin \"%1$s\": it leaves nothing of the paper to print on; use at "
+           "most %2$s..."),
+        settings.margin,
+        length_text(static_cast<double>(widest) / static_cast<double>(paper.dpi), settings.margin));
 }
 
 bool canvas_fits(const SheetFrame& frame) {
@@ -123,18 +127,20 @@ std::optional<SettingsProblem> size_problem(const RunSettings& settings, const P
                                             const SheetFrame& frame) {
     const CanvasSize canvas = frame.canvas;
     const std::string dpi = std::to_string(settings.dpi);
-    std::string reason;
-    if (canvas.width * canvas.height > kLargestCanvasPixels)
-        reason = "the sheet at " + dpi + " dpi is more than " +
-                 std::to_string(kLargestCanvasPixels / 1'000'000) + " million pixels";
-    else
-        return std::nullopt;
+    const std::string millions = std::to_string(kLargestCanvasPixels / 1'000'000);
+    if (canvas.width * canvas.height <= kLargestCanvasPixels) return std::nullopt;
     if (std::optional<std::int64_t> lower = highest_fitting_dpi(frame))
-        return SettingsProblem{Setting::dpi, "Invalid value for dpi: " + reason + "; use at most " +
-                                                 std::to_string(*lower) + "..."};
-    return SettingsProblem{Setting::paper, "Invalid paper \"" + settings.paper + "\": " + reason +
-                                               ", and more at any lower dpi; use at most " +
-                                               smaller_paper(settings, paper) + "..."};
+        return SettingsProblem{
+            Setting::dpi,
+            fill_in(tr("Invalid value for dpi: the sheet at %1$s dpi is more than %2$s "
+                       "million pixels; use at most %3$s..."),
+                    dpi, millions, std::to_string(*lower))};
+    return SettingsProblem{
+        Setting::paper,
+        fill_in(
+            tr("Invalid paper \"%1$s\": the sheet at %2$s dpi is more than %3$s million pixels, "
+               "and more at any lower dpi; use at most %4$s..."),
+            settings.paper, dpi, millions, smaller_paper(settings, paper))};
 }
 
 // The paper, its resolution and margin, and the header and footer, read into the plan. Gives
@@ -144,38 +150,43 @@ std::optional<CanvasSize> check_paper(const RunSettings& settings,
     const std::size_t before = problems.size();
     const std::optional<PaperSize> paper_size = parse_paper(settings.paper);
     if (!paper_size)
-        problems.push_back({Setting::paper, "Invalid paper \"" + settings.paper +
-                                                "\": use letter, legal, tabloid, a5, a4, a3 or a "
-                                                "size such as 210x297mm or 8.5x11in..."});
+        problems.push_back({Setting::paper, fill_in(tr("Invalid paper \"%s\": use letter, legal, "
+                                                       "tabloid, a5, a4, a3 or a size such as "
+                                                       "210x297mm or 8.5x11in..."),
+                                                    settings.paper)});
     if (settings.dpi < kLowestDpi || settings.dpi > kHighestDpi)
-        problems.push_back({Setting::dpi, "Invalid value for dpi: use " +
-                                              std::to_string(kLowestDpi) + " to " +
-                                              std::to_string(kHighestDpi) + "..."});
+        problems.push_back(
+            {Setting::dpi, fill_in(tr("Invalid value for dpi: use %1$s to %2$s..."),
+                                   std::to_string(kLowestDpi), std::to_string(kHighestDpi))});
     const std::optional<double> margin = parse_length(settings.margin);
     if (!margin)
-        problems.push_back({Setting::margin, "Invalid margin \"" + settings.margin +
-                                                 "\": use 0 or a length in mm or in, such as "
-                                                 "10mm or 0.5in..."});
+        problems.push_back(
+            {Setting::margin, fill_in(tr("Invalid margin \"%s\": use 0 or a length in "
+                                         "mm or in, such as 10mm or 0.5in..."),
+                                      settings.margin)});
     if (settings.quality < kLowestQuality || settings.quality > kHighestQuality)
-        problems.push_back({Setting::quality, kInvalidQuality});
+        problems.push_back({Setting::quality, tr(kInvalidQuality)});
     for (auto [text, heading, setting, name] :
-         {std::tuple{&settings.header, &plan.header, Setting::header, "header"},
-          std::tuple{&settings.footer, &plan.footer, Setting::footer, "footer"}}) {
+         {std::tuple{&settings.header, &plan.header, Setting::header,
+                     N_("%s in the header: use {folder}, {path}, {page}, {date}, {first}, {last}, "
+                        "{count}, and {{ or }} for a brace...")},
+          std::tuple{&settings.footer, &plan.footer, Setting::footer,
+                     N_("%s in the footer: use {folder}, {path}, {page}, {date}, {first}, {last}, "
+                        "{count}, and {{ or }} for a brace...")}}) {
         if (std::optional<std::string> problem = read_heading(*text, *heading))
-            problems.push_back(
-                {setting, *problem + " in the " + name +
-                              ": use {folder}, {path}, {page}, {date}, {first}, {last}, {count}, "
-                              "and {{ or }} for a brace..."});
+            problems.push_back({setting, fill_in(tr(name), *problem)});
     }
     if (problems.size() != before) return std::nullopt;
 
     const SheetPaper paper = sheet_paper(*paper_size, settings.portrait, settings.dpi, *margin);
     if (paper.pixels(paper.paper.width) > kLargestCanvasSide ||
         paper.pixels(paper.paper.height) > kLargestCanvasSide) {
-        problems.push_back({Setting::dpi, "Invalid value for dpi: the paper at " +
-                                              std::to_string(settings.dpi) + " dpi is more than " +
-                                              std::to_string(kLargestCanvasSide) +
-                                              " pixels a side; use a lower dpi..."});
+        problems.push_back(
+            {Setting::dpi,
+             fill_in(tr("Invalid value for dpi: the paper at %1$s dpi is "
+                        "more than %2$s pixels a side; use a lower "
+                        "dpi..."),
+                     std::to_string(settings.dpi), std::to_string(kLargestCanvasSide))});
         return std::nullopt;
     }
     if (std::optional<std::string> problem = margin_problem(settings, paper)) {
@@ -184,15 +195,16 @@ std::optional<CanvasSize> check_paper(const RunSettings& settings,
     }
     const SheetFrame frame = sheet_frame(paper, !settings.header.empty(), !settings.footer.empty());
     if (frame.canvas.width <= 0 || frame.canvas.height <= 0) {
-        problems.push_back({Setting::margin, "Invalid margin \"" + settings.margin +
-                                                 "\": it leaves nothing of the paper to print "
-                                                 "on..."});
+        problems.push_back(
+            {Setting::margin, fill_in(tr("Invalid margin \"%s\": it leaves nothing of "
+                                         "the paper to print on..."),
+                                      settings.margin)});
         return std::nullopt;
     }
     if (frame.tile_area().height <= 0) {
         problems.push_back({settings.header.empty() ? Setting::footer : Setting::header,
-                            "The header and footer leave no room for the pictures on the "
-                            "paper..."});
+                            tr("The header and footer leave no room for the pictures on the "
+                               "paper...")});
         return std::nullopt;
     }
     if (std::optional<SettingsProblem> problem = size_problem(settings, *paper_size, frame)) {
@@ -210,7 +222,8 @@ std::vector<SettingsProblem> check_run_settings(const RunSettings& settings, Run
     if (!settings.output_filename.empty() && !is_plain_file_name(settings.output_filename))
         problems.push_back(
             {Setting::output_filename,
-             "Invalid output filename: use a name without \"/\" that is not \".\" or \"..\"..."});
+             tr("Invalid output filename: use a name without \"/\" that is not \".\" or "
+                "\"..\"...")});
 
     std::vector<SettingsProblem> paper_problems;
     const std::optional<CanvasSize> area = check_paper(settings, paper_problems, plan);
@@ -226,29 +239,33 @@ std::vector<SettingsProblem> check_run_settings(const RunSettings& settings, Run
         // Without a canvas there is nothing to check the border against.
     } else if (border > largest) {
         problems.push_back({Setting::border_thickness,
-                            "Invalid value for border size: use at most " +
-                                std::to_string(largest) + ", or no picture lands on the page..."});
+                            fill_in(tr("Invalid value for border size: use at most %s, or no "
+                                       "picture lands on the page..."),
+                                    std::to_string(largest))});
     } else if (width >= kNarrowestTile && width <= kWidestTile) {
         const auto tile_height = static_cast<std::int64_t>(std::floor(cell_height(width)));
         const std::int64_t smallest = -((tile_height - 1) / 2);
         if (border < smallest)
             problems.push_back({Setting::border_thickness,
-                                "Invalid value for border size: use at least " +
-                                    std::to_string(smallest) + " with a picture width of " +
-                                    std::to_string(width) +
-                                    ", or no picture lands on the page..."});
+                                fill_in(tr("Invalid value for border size: use at least %1$s with "
+                                           "a picture width of %2$s, or no picture lands on the "
+                                           "page..."),
+                                        std::to_string(smallest), std::to_string(width))});
     }
 
     if (width < kNarrowestTile)
-        problems.push_back({Setting::tile_width, "Invalid value for picture width: use at least " +
-                                                     std::to_string(kNarrowestTile) + "..."});
+        problems.push_back(
+            {Setting::tile_width, fill_in(tr("Invalid value for picture width: use at least %s..."),
+                                          std::to_string(kNarrowestTile))});
     else if (width > kWidestTile)
-        problems.push_back({Setting::tile_width, "Invalid value for picture width: use at most " +
-                                                     std::to_string(kWidestTile) + "..."});
+        problems.push_back(
+            {Setting::tile_width, fill_in(tr("Invalid value for picture width: use at most %s..."),
+                                          std::to_string(kWidestTile))});
     else if (settings.overlay && settings.caption_size == 0 && width < kNarrowestCaptionedTile)
-        problems.push_back({Setting::tile_width, "Invalid value for picture width: use at least " +
-                                                     std::to_string(kNarrowestCaptionedTile) +
-                                                     " for a caption..."});
+        problems.push_back(
+            {Setting::tile_width,
+             fill_in(tr("Invalid value for picture width: use at least %s for a caption..."),
+                     std::to_string(kNarrowestCaptionedTile))});
 
     // An empty colour is the default one, as the front ends put it in.
     const std::string& border_color =
@@ -256,58 +273,61 @@ std::vector<SettingsProblem> check_run_settings(const RunSettings& settings, Run
     if (std::optional<Rgb> color = parse_border_color(border_color))
         plan.border_color = *color;
     else
-        problems.push_back({Setting::border_color, "Invalid border color..."});
+        problems.push_back({Setting::border_color, tr("Invalid border color...")});
 
     std::string template_problem;
     plan.captions.text = parse_caption_template(settings.caption_template, template_problem);
     if (!template_problem.empty())
         problems.push_back(
-            {Setting::caption_template,
-             "Invalid caption: " + template_problem + "; use " + known_placeholders() + "..."});
+            {Setting::caption_template, fill_in(tr("Invalid caption: %1$s; use %2$s..."),
+                                                template_problem, known_placeholders())});
     if (std::optional<Rgb> color = parse_border_color(settings.caption_color))
         plan.captions.color = *color;
     else if (!settings.caption_color.empty())
-        problems.push_back({Setting::caption_color, "Invalid caption color..."});
+        problems.push_back({Setting::caption_color, tr("Invalid caption color...")});
     if (settings.caption_size != 0 && !(settings.caption_size >= kSmallestCaptionSize &&
                                         settings.caption_size <= kLargestCaptionSize))
-        problems.push_back({Setting::caption_size,
-                            "Invalid caption size: use " + shortest_number(kSmallestCaptionSize) +
-                                " to " + shortest_number(kLargestCaptionSize) + " points..."});
+        problems.push_back(
+            {Setting::caption_size,
+             fill_in(tr("Invalid caption size: use %1$s to %2$s points..."),
+                     shortest_number(kSmallestCaptionSize), shortest_number(kLargestCaptionSize))});
     problems.insert(problems.end(), paper_problems.begin(), paper_problems.end());
 
     // Which photographs, in what order, and how each fills its tile.
     if (area && settings.columns > 0 && !width_for_columns(settings.columns, border, area->width))
-        problems.push_back({Setting::columns, "Invalid number of columns: no picture width puts " +
-                                                  std::to_string(settings.columns) +
-                                                  " photographs in each row of a page " +
-                                                  std::to_string(area->width) +
-                                                  " pixels wide with a border of " +
-                                                  std::to_string(border) + " pixels..."});
+        problems.push_back(
+            {Setting::columns,
+             fill_in(tr("Invalid number of columns: no picture width puts %1$s photographs in each "
+                        "row of a page %2$s pixels wide with a border of %3$s pixels..."),
+                     std::to_string(settings.columns), std::to_string(area->width),
+                     std::to_string(border))});
     if (settings.shuffle_seed && !settings.randomize)
         problems.push_back(
-            {Setting::shuffle_seed, "Invalid setting: a seed needs the random order..."});
+            {Setting::shuffle_seed, tr("Invalid setting: a seed needs the random order...")});
     if (settings.use_tile_cache && settings.tile_cache_limit < kSmallestTileCache)
-        problems.push_back({Setting::tile_cache_limit, "Invalid cache size: use at least " +
-                                                           byte_size_text(kSmallestTileCache) +
-                                                           ", or turn the cache off..."});
+        problems.push_back(
+            {Setting::tile_cache_limit,
+             fill_in(tr("Invalid cache size: use at least %s, or turn the cache off..."),
+                     byte_size_text(kSmallestTileCache))});
     return problems;
 }
 
 std::string refusal_hint(Setting setting) {
     switch (setting) {
         case Setting::tile_width:
-            return "Use a whole number from " + std::to_string(kNarrowestTile) + " to " +
-                   std::to_string(kWidestTile) + ".";
+            return fill_in(tr("Use a whole number from %1$s to %2$s."),
+                           std::to_string(kNarrowestTile), std::to_string(kWidestTile));
         case Setting::border_thickness:
             // Its range depends on the paper and the width; their own messages give it once both
             // read.
-            return "Use a whole number of pixels, such as " +
-                   std::to_string(RunSettings{}.border_thickness) + ".";
+            return fill_in(tr("Use a whole number of pixels, such as %s."),
+                           std::to_string(RunSettings{}.border_thickness));
         case Setting::border_color:
         case Setting::caption_color: {
             std::string names;
-            for (std::string_view name : border_color_names()) names += std::string(name) + ", ";
-            return "Use " + names + "or (R, G, B) with numbers from 0 to 255.";
+            for (std::string_view name : border_color_names())
+                names += (names.empty() ? "" : ", ") + std::string(name);
+            return fill_in(tr("Use %s, or (R, G, B) with numbers from 0 to 255."), names);
         }
         default:
             return {};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/run_settings.h"
+#include "core/translation.h"
 #include "text/caption.h"
 
 namespace mosavo {
@@ -53,13 +54,13 @@ std::string refusal_hint(Setting setting);
 
 /// What a shuffle seed that is no whole number from 0 to 2^64 - 1 is told, wherever it is typed.
 inline constexpr const char* kInvalidSeed =
-    "Invalid seed: use a whole number from 0 to 18446744073709551615";
+    N_("Invalid seed: use a whole number from 0 to 18446744073709551615");
 
 /// The JPEG qualities a sheet can be written at.
 inline constexpr std::int64_t kLowestQuality = 1;
 inline constexpr std::int64_t kHighestQuality = 100;
 /// What a JPEG quality outside them is told.
-inline constexpr const char* kInvalidQuality = "Invalid value for quality: use 1 to 100...";
+inline constexpr const char* kInvalidQuality = N_("Invalid value for quality: use 1 to 100...");
 
 /// The smallest tile cache: room for a few photographs.
 inline constexpr std::uint64_t kSmallestTileCache = std::uint64_t(1) << 20;

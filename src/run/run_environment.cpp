@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "core/translation.h"
 #include "photographs/photograph_order.h"
 #include "text/caption_font.h"
 #include "tiles/tile_cache.h"
@@ -33,7 +34,7 @@ std::string open_with_default_application(const std::string& path) {
     char* argv[] = {program.data(), const_cast<char*>(path.c_str()), nullptr};
     pid_t pid = 0;
     int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
-    if (error != 0) return "cannot start xdg-open: " + std::string(std::strerror(error));
+    if (error != 0) return fill_in(tr("cannot start xdg-open: %s"), std::strerror(error));
     // The viewer may stay open for hours; reap xdg-open whenever it ends, without waiting here.
     std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
     return {};

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/translation.h"
+
 namespace mosavo {
 
 namespace {
@@ -20,12 +22,6 @@ std::string printf_string(const char* format, double value) {
     return buffer;
 }
 
-// "1 photograph of another format", "3 photographs of other formats".
-std::string photographs(int count, const char* where_one, const char* where_more) {
-    if (count == 1) return "1 photograph" + std::string(where_one);
-    return std::to_string(count) + " photographs" + where_more;
-}
-
 }  // namespace
 
 std::string format_ratio(Proportions proportions) {
@@ -40,8 +36,12 @@ std::string format_ratio(Proportions proportions) {
 
 std::string format_duration(double seconds) {
     double whole = std::round(std::max(seconds, 0.0));
-    if (whole < 120) return printf_string("%.0f", whole) + " seconds";
-    return printf_string("%.0f", std::floor(whole / 60)) + " minutes";
+    if (whole < 120)
+        return fill_in(tr_plural("%s seconds", "%s seconds", static_cast<unsigned long>(whole)),
+                       printf_string("%.0f", whole));
+    const double minutes = std::floor(whole / 60);
+    return fill_in(tr_plural("%s minutes", "%s minutes", static_cast<unsigned long>(minutes)),
+                   printf_string("%.0f", minutes));
 }
 
 std::string format_average(double seconds, int pictures) {
@@ -50,41 +50,74 @@ std::string format_average(double seconds, int pictures) {
 }
 
 std::string finish_message(int pages, int pictures, double seconds) {
-    return "Done! Created " + std::to_string(pages) + " pages from " + std::to_string(pictures) +
-           " images in " + format_duration(seconds) + ", averaging " +
-           format_average(seconds, pictures) + " seconds per picture.   ";
+    // TRANSLATORS: %3$s is a time such as "12 seconds"; keep the three spaces at the end.
+    return fill_in(tr_plural("Done! Created %1$d pages from %2$d images in %3$s, averaging %4$s "
+                             "seconds per picture.   ",
+                             "Done! Created %1$d pages from %2$d images in %3$s, averaging %4$s "
+                             "seconds per picture.   ",
+                             static_cast<unsigned long>(pages)),
+                   pages, pictures, format_duration(seconds), format_average(seconds, pictures));
 }
 
 std::string page_lost_line(int page, int tiles_on_page, int photographs_after) {
-    std::string line = "Stopped: page " + std::to_string(page) + " could not be written, so its " +
-                       std::to_string(tiles_on_page) + " photographs";
+    const auto count = static_cast<unsigned long>(tiles_on_page);
     if (photographs_after > 0)
-        line += " and the " + std::to_string(photographs_after) + " after them";
-    return line + " are on no page.";
+        return fill_in(tr_plural("Stopped: page %1$d could not be written, so its %2$d photographs "
+                                 "and the %3$d after them are on no page.",
+                                 "Stopped: page %1$d could not be written, so its %2$d photographs "
+                                 "and the %3$d after them are on no page.",
+                                 count),
+                       page, tiles_on_page, photographs_after);
+    return fill_in(tr_plural("Stopped: page %1$d could not be written, so its %2$d photographs are "
+                             "on no page.",
+                             "Stopped: page %1$d could not be written, so its %2$d photographs are "
+                             "on no page.",
+                             count),
+                   page, tiles_on_page);
 }
 
 std::string stopped_message(int pages, int pictures, int lost_page) {
-    return "Stopped! Created " + std::to_string(pages) + " pages from " + std::to_string(pictures) +
-           " images: page " + std::to_string(lost_page) + " could not be written.   ";
+    // TRANSLATORS: keep the three spaces at the end.
+    return fill_in(tr_plural("Stopped! Created %1$d pages from %2$d images: page %3$d could not be "
+                             "written.   ",
+                             "Stopped! Created %1$d pages from %2$d images: page %3$d could not be "
+                             "written.   ",
+                             static_cast<unsigned long>(pages)),
+                   pages, pictures, lost_page);
 }
 
 std::string missed_photographs_hint(const MissedPhotographs& missed, const std::string& subdirs,
                                     const std::string& all_formats) {
+    // TRANSLATORS: %1$s is a setting that is off, such as "--subdirs".
     std::string hint;
     if (missed.in_subfolders > 0)
-        hint = subdirs + " would find " +
-               photographs(missed.in_subfolders, " in a subfolder", " in subfolders");
+        hint = fill_in(tr_plural("%1$s would find %2$d photograph in a subfolder",
+                                 "%1$s would find %2$d photographs in subfolders",
+                                 static_cast<unsigned long>(missed.in_subfolders)),
+                       subdirs, missed.in_subfolders);
     if (missed.of_other_formats > 0) {
-        std::string other =
-            photographs(missed.of_other_formats, " of another format", " of other formats");
-        hint +=
-            hint.empty() ? all_formats + " would find " + other : ", " + all_formats + " " + other;
+        const auto count = static_cast<unsigned long>(missed.of_other_formats);
+        if (hint.empty()) {
+            hint = fill_in(tr_plural("%1$s would find %2$d photograph of another format",
+                                     "%1$s would find %2$d photographs of other formats", count),
+                           all_formats, missed.of_other_formats);
+        } else {
+            // TRANSLATORS: the second half of a hint after "--subdirs would find 3 photographs
+            // in subfolders, ": %1$s is a setting such as "--formats all".
+            std::string other = fill_in(tr_plural("%1$s %2$d photograph of another format",
+                                                  "%1$s %2$d photographs of other formats", count),
+                                        all_formats, missed.of_other_formats);
+            hint = fill_in(tr("%1$s, %2$s"), hint, other);
+        }
     }
     if (hint.empty() && missed.with_both > 0)
-        hint = subdirs + " with " + all_formats + " would find " +
-               photographs(missed.with_both, " of another format in a subfolder",
-                           " of other formats in subfolders");
-    return hint.empty() ? hint : "Hint: " + hint + ".";
+        hint = fill_in(tr_plural("%1$s with %2$s would find %3$d photograph of another format in a "
+                                 "subfolder",
+                                 "%1$s with %2$s would find %3$d photographs of other formats in "
+                                 "subfolders",
+                                 static_cast<unsigned long>(missed.with_both)),
+                       subdirs, all_formats, missed.with_both);
+    return hint.empty() ? hint : fill_in(tr("Hint: %s."), hint);
 }
 
 }  // namespace mosavo

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "core/shown_name.h"
+#include "core/translation.h"
 #include "pages/page_geometry.h"
 #include "pages/paper.h"
 #include "photographs/listing.h"
@@ -18,7 +19,7 @@ namespace mosavo {
 
 std::string missing_input_folder(const std::string& input_directory) {
     if (input_directory.empty()) return {};
-    return "The input folder \"" + shown_name(input_directory) + "\" does not exist.";
+    return fill_in(tr("The input folder \"%s\" does not exist."), shown_name(input_directory));
 }
 
 SheetPlan plan_first_sheet(const RunPlan& run, std::size_t most_tiles) {

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/translation.h"
 #include "settings/file_replace.h"
 #include "settings/settings_file.h"
 #include "settings/shell_folders.h"
@@ -35,23 +36,27 @@ void create_folders(const fs::path& folder) {
 
 // The program ends right after a save, possibly without flushing standard output.
 void report_save_failure(const fs::path& path, const char* reason) noexcept {
-    std::printf("Could not save the settings to %s: %s\n", path.c_str(), reason);
+    std::printf(tr_c("Could not save the settings to %s: %s\n"), path.c_str(), reason);
     std::fflush(stdout);
 }
 
 void report_refused_link(const LinkNotToRegularFile& link) noexcept {
-    std::printf(
-        "Did not save the settings to %s: it is a link to %s, which %s; it was left "
-        "alone\n",
-        link.link().c_str(), link.target().c_str(),
-        link.missing() ? "does not exist" : "is not a regular file");
+    if (link.missing())
+        std::printf(tr_c("Did not save the settings to %s: it is a link to %s, which does not "
+                         "exist; it was left alone\n"),
+                    link.link().c_str(), link.target().c_str());
+    else
+        std::printf(tr_c("Did not save the settings to %s: it is a link to %s, which is not a "
+                         "regular file; it was left alone\n"),
+                    link.link().c_str(), link.target().c_str());
     std::fflush(stdout);
 }
 
 void report_diverted_save(const fs::path& path, const fs::path& refused,
                           const char* reason) noexcept {
-    std::printf("Saved the settings to %s instead of %s, whose folder refuses new files: %s\n",
-                path.c_str(), refused.c_str(), reason);
+    std::printf(
+        tr_c("Saved the settings to %s instead of %s, whose folder refuses new files: %s\n"),
+        path.c_str(), refused.c_str(), reason);
     std::fflush(stdout);
 }
 
@@ -85,7 +90,7 @@ bool save_to(const fs::path& path, const Config& config, const fs::path& fallbac
             report_save_failure(path, failure.what());
         }
     } catch (...) {
-        report_save_failure(path, "out of memory");
+        report_save_failure(path, tr_c("out of memory"));
     }
     return false;
 }
@@ -153,8 +158,8 @@ bool save_program_settings(const fs::path& program_folder, const fs::path& user_
                           !fs::is_symlink(beside_program, error);
         return save_to(path, config, may_divert ? user_folder / settings_file_name : fs::path());
     } catch (...) {
-        std::printf("Could not save the settings to %s/%s: out of memory\n", program_folder.c_str(),
-                    settings_file_name.data());
+        std::printf(tr_c("Could not save the settings to %s/%s: out of memory\n"),
+                    program_folder.c_str(), settings_file_name.data());
         std::fflush(stdout);
         return false;
     }

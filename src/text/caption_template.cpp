@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/translation.h"
+
 namespace mosavo {
 
 namespace {
@@ -79,12 +81,12 @@ TextTemplate TextTemplate::parse(std::string_view text,
             add_text(line, text.substr(i, 1));
             i += 2;
         } else if (c == '}') {
-            problem = "a lone \"}\" (write \"}}\" for a brace)";
+            problem = tr("a lone \"}\" (write \"}}\" for a brace)");
             return {};
         } else if (c == '{') {
             const std::size_t end = text.find_first_of("{}", i + 1);
             if (end == std::string_view::npos || text[end] != '}') {
-                problem = "a \"{\" without its \"}\" (write \"{{\" for a brace)";
+                problem = tr("a \"{\" without its \"}\" (write \"{{\" for a brace)");
                 return {};
             }
             std::string name(text.substr(i + 1, end - i - 1));
@@ -101,11 +103,17 @@ TextTemplate TextTemplate::parse(std::string_view text,
         }
     }
     if (!unknown.empty()) {
-        problem = unknown.size() == 1 ? "unknown placeholder " : "unknown placeholders ";
+        std::string names;
         for (std::size_t n = 0; n < unknown.size(); ++n) {
-            if (n > 0) problem += n + 1 == unknown.size() ? " and " : ", ";
-            problem += "{" + unknown[n] + "}";
+            const std::string name = "{" + unknown[n] + "}";
+            if (n > 0 && n + 1 == unknown.size())
+                names = fill_in(tr("%1$s and %2$s"), names, name);
+            else
+                names += (n > 0 ? ", " : "") + name;
         }
+        problem = fill_in(tr_plural("unknown placeholder %s", "unknown placeholders %s",
+                                    static_cast<unsigned long>(unknown.size())),
+                          names);
         return {};
     }
     return parsed;

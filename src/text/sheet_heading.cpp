@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "core/translation.h"
+
 namespace mosavo {
 
 namespace {
@@ -45,13 +47,13 @@ std::optional<std::string> walk(const std::string& text, Plain plain, Placeholde
             plain(std::string_view(&text[i], 1));
             i += 2;
         } else if (c == '}') {
-            return std::string("Unmatched \"}\": write }} for a brace");
+            return tr("Unmatched \"}\": write }} for a brace");
         } else if (c == '{') {
             std::size_t close = text.find('}', i);
-            if (close == std::string::npos)
-                return std::string("Unmatched \"{\": write {{ for a brace");
+            if (close == std::string::npos) return tr("Unmatched \"{\": write {{ for a brace");
             std::string_view name(text.data() + i + 1, close - i - 1);
-            if (!known(name)) return "Unknown placeholder {" + std::string(name) + "}";
+            if (!known(name))
+                return fill_in(tr("Unknown placeholder %s"), "{" + std::string(name) + "}");
             placeholder(name);
             i = close + 1;
         } else {

@@ -11,11 +11,14 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/translation.h>
 
+#include "core/translation.h"
 #include "run/run_environment.h"
 #include "ui/accessible.h"
 #include "ui/natural_size.h"
 #include "ui/program_folder.h"
+#include "ui/wx_text.h"
 
 namespace mosavo {
 
@@ -24,22 +27,24 @@ namespace {
 const wxPoint description_position(30, 50);
 const wxSize button_size(70, 30);
 
+// TRANSLATORS: the About box; keep the address as it is and the line breaks roughly where they
+// are. The %s at the end is the version number.
 const char description[] =
-    "Mosavo takes a directory and subdirectories of pictures and\n"
-    "lays them out in a mosavo that looks purdy when printed from\n"
-    "Photoshop, Irfanview or whatever onto 8.5\" x 11\" paper. \n"
-    "\n"
-    "Terms of use: Mosavo is provided as is, without warranty of any\n"
-    "kind. Use it freely to lay out and print any pictures that you\n"
-    "have the right to print; the pages you make are yours. Mosavo\n"
-    "only reads your pictures: it never changes or sends them.\n"
-    "\n"
-    "Write to us at:\n"
-    "Mosavo Contact Sheets\n"
-    "85 Letterpress Row, Suite 11\n"
-    "Paperton, OR 97000\n"
-    "\n"
-    "Version " MOSAVO_VERSION;
+    N_("Mosavo takes a directory and subdirectories of pictures and\n"
+       "lays them out in a mosavo that looks purdy when printed from\n"
+       "Photoshop, Irfanview or whatever onto 8.5\" x 11\" paper. \n"
+       "\n"
+       "Terms of use: Mosavo is provided as is, without warranty of any\n"
+       "kind. Use it freely to lay out and print any pictures that you\n"
+       "have the right to print; the pages you make are yours. Mosavo\n"
+       "only reads your pictures: it never changes or sends them.\n"
+       "\n"
+       "Write to us at:\n"
+       "Mosavo Contact Sheets\n"
+       "85 Letterpress Row, Suite 11\n"
+       "Paperton, OR 97000\n"
+       "\n"
+       "Version %s");
 
 // A missing or unreadable logo leaves the box without a picture; wx's own complaint would pop up
 // a message box over the About box, so it is kept quiet.
@@ -71,7 +76,9 @@ ShowAbout::ShowAbout(wxWindow* parent, wxWindowID id, const wxString& title,
         used = logo.GetSize();
     }
 
-    auto* text = new wxStaticText(panel, wxID_ANY, description, description_position);
+    auto* text =
+        new wxStaticText(panel, wxID_ANY, wxString::Format(translated(description), MOSAVO_VERSION),
+                         description_position);
 
     // The panel has no sizer, so its wanted size must cover the logo and the whole text, with
     // the text's left indent mirrored on its right.
@@ -81,9 +88,9 @@ ShowAbout::ShowAbout(wxWindow* parent, wxWindowID id, const wxString& title,
     panel->SetMinSize(used);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(this, wxID_ANY, "Ok");
+    auto* ok = new wxButton(this, wxID_ANY, _("Ok"));
     ok->Bind(wxEVT_BUTTON, &ShowAbout::onClose, this);
-    auto* home = new wxButton(this, wxID_ANY, "Homepage");
+    auto* home = new wxButton(this, wxID_ANY, _("Homepage"));
     home->Bind(wxEVT_BUTTON, &ShowAbout::onHome, this);
     // Both buttons are alike, 70 x 30 unless the desktop's font needs more for either text.
     wxSize size = button_size;
@@ -101,7 +108,7 @@ ShowAbout::ShowAbout(wxWindow* parent, wxWindowID id, const wxString& title,
     panel->DisableFocusFromKeyboard();
     ok->SetFocus();
     // The box has no title; screen readers still say what it is.
-    set_accessible_name(*this, "About Mosavo");
+    set_accessible_name(*this, _("About Mosavo"));
     if (logo_control) set_accessible_name(*logo_control, "Mosavo");
 
     layout->Add(panel, 0);
@@ -125,7 +132,7 @@ void ShowAbout::onHome(wxCommandEvent&) {
     try {
         open_address_(homepage_address());
     } catch (const std::exception& error) {
-        wxLogError("Could not open %s: %s", wxString::FromUTF8(homepage_address()),
+        wxLogError(_("Could not open %s: %s"), wxString::FromUTF8(homepage_address()),
                    wxString::FromUTF8(error.what()));
     }
 }

@@ -1,4 +1,5 @@
 #include "ui/main_window.h"
+#include "core/translation.h"
 #include "run/run_environment.h"
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
 #include "settings/shell_folders.h"
 #include "ui/accessible.h"
@@ -36,7 +38,7 @@ wxString window_title() {
     return "Mosavo! v" + to_wx(program_version);
 }
 
-wxStaticText* add_label(wxFlexGridSizer* grid, wxWindow* parent, const char* text) {
+wxStaticText* add_label(wxFlexGridSizer* grid, wxWindow* parent, const wxString& text) {
     auto* label = new wxStaticText(parent, wxID_ANY, text);
     grid->Add(label, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
     return label;
@@ -67,11 +69,11 @@ wxSizer* across(wxWindow* field) {
 
 // A control followed by a short note, as one cell of the form; screen readers read the note
 // after the control's name.
-wxFlexGridSizer* with_note(wxWindow* parent, wxWindow* control, const char* note) {
+wxFlexGridSizer* with_note(wxWindow* parent, wxWindow* control, const wxString& note) {
     auto* cell = new wxFlexGridSizer(2, 0, 5);
     cell->Add(control);
     cell->Add(new wxStaticText(parent, wxID_ANY, note), 0, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
-    if (*note) set_accessible_description(*control, note);
+    if (!note.empty()) set_accessible_description(*control, note);
     return cell;
 }
 
@@ -135,45 +137,46 @@ void MainWindow::build_form() {
     // Created row by row: Tab follows the order of creation, so each button comes right after
     // the field that it fills.
     form_.input = new_field(panel, long_field_width);
-    form_.browse1 = new wxButton(panel, wxID_ANY, "browse");
+    form_.browse1 = new wxButton(panel, wxID_ANY, _("browse"));
     form_.output = new_field(panel, long_field_width);
-    form_.browse2 = new wxButton(panel, wxID_ANY, "browse");
+    form_.browse2 = new wxButton(panel, wxID_ANY, _("browse"));
     form_.filename = new_field(panel, long_field_width);
     form_.color = new_field(panel, long_field_width);
-    form_.color_chooser = new wxButton(panel, wxID_ANY, "choose");
+    form_.color_chooser = new wxButton(panel, wxID_ANY, _("choose"));
     form_.thickness = new_number_field(panel);
     form_.width = new_number_field(panel);
-    form_.overlay = new wxCheckBox(panel, wxID_ANY, "(print the filename on the pic?)");
+    form_.overlay = new wxCheckBox(panel, wxID_ANY, _("(print the filename on the pic?)"));
     form_.randomize = new wxCheckBox(panel, wxID_ANY, wxEmptyString);
-    form_.startbutton = new wxButton(panel, wxID_ANY, "Start");
+    form_.startbutton = new wxButton(panel, wxID_ANY, _("Start"));
     // Return in a field presses Start.
     form_.startbutton->SetDefault();
 
     auto* labelsizer = new wxFlexGridSizer(3, 5, 5);
     labelsizer->AddGrowableCol(1);
-    link_label(*add_label(labelsizer, panel, "Input Directory: "), *form_.input);
+    link_label(*add_label(labelsizer, panel, _("Input Directory: ")), *form_.input);
     labelsizer->Add(across(form_.input), 0, wxEXPAND);
     labelsizer->Add(form_.browse1, 0, wxEXPAND);
-    link_label(*add_label(labelsizer, panel, "Output Directory: "), *form_.output);
+    link_label(*add_label(labelsizer, panel, _("Output Directory: ")), *form_.output);
     labelsizer->Add(across(form_.output), 0, wxEXPAND);
     labelsizer->Add(form_.browse2, 0, wxEXPAND);
-    link_label(*add_label(labelsizer, panel, "Output Filename: "), *form_.filename);
+    link_label(*add_label(labelsizer, panel, _("Output Filename: ")), *form_.filename);
     labelsizer->Add(across(form_.filename), 0, wxEXPAND);
     add_empty_cell(labelsizer);
-    link_label(*add_label(labelsizer, panel, "Border color: "), *form_.color);
+    link_label(*add_label(labelsizer, panel, _("Border color: ")), *form_.color);
     labelsizer->Add(across(form_.color), 0, wxEXPAND);
     labelsizer->Add(form_.color_chooser, 0, wxEXPAND);
-    link_label(*add_label(labelsizer, panel, "Border thickness: "), *form_.thickness);
-    labelsizer->Add(with_note(panel, form_.thickness, "(in pixels, recommend 5 or so)"), 0,
+    link_label(*add_label(labelsizer, panel, _("Border thickness: ")), *form_.thickness);
+    labelsizer->Add(with_note(panel, form_.thickness, _("(in pixels, recommend 5 or so)")), 0,
                     wxEXPAND);
     add_empty_cell(labelsizer);
-    link_label(*add_label(labelsizer, panel, "Picture width: "), *form_.width);
-    labelsizer->Add(with_note(panel, form_.width, "(in pixels, recommend 250 or so)"), 0, wxEXPAND);
+    link_label(*add_label(labelsizer, panel, _("Picture width: ")), *form_.width);
+    labelsizer->Add(with_note(panel, form_.width, _("(in pixels, recommend 250 or so)")), 0,
+                    wxEXPAND);
     add_empty_cell(labelsizer);
-    wxStaticText* overlay_label = add_label(labelsizer, panel, "Overlay filename? ");
+    wxStaticText* overlay_label = add_label(labelsizer, panel, _("Overlay filename? "));
     labelsizer->Add(with_note(panel, form_.overlay, ""), 0, wxEXPAND);
     add_empty_cell(labelsizer);
-    wxStaticText* randomize_label = add_label(labelsizer, panel, "Randomize? ");
+    wxStaticText* randomize_label = add_label(labelsizer, panel, _("Randomize? "));
     labelsizer->Add(with_note(panel, form_.randomize, ""), 0, wxEXPAND);
     add_empty_cell(labelsizer);
 
@@ -184,9 +187,9 @@ void MainWindow::build_form() {
     toggle_on_click(*overlay_label, *form_.overlay);
     toggle_on_click(*randomize_label, *form_.randomize);
     // The two "browse" buttons look alike; what they choose is in the row.
-    set_accessible_name(*form_.browse1, "Browse for the input directory");
-    set_accessible_name(*form_.browse2, "Browse for the output directory");
-    set_accessible_name(*form_.color_chooser, "Choose the border color");
+    set_accessible_name(*form_.browse1, _("Browse for the input directory"));
+    set_accessible_name(*form_.browse2, _("Browse for the output directory"));
+    set_accessible_name(*form_.color_chooser, _("Choose the border color"));
 
     auto* buttonsizer = new wxFlexGridSizer(1, 5, 5);
     buttonsizer->AddGrowableCol(0);
@@ -225,20 +228,20 @@ void MainWindow::OnCharHook(wxKeyEvent& event) {
 
 void MainWindow::build_menus() {
     auto* file = new wxMenu;
-    file->Append(menu_id::quit, "&Quit\tCtrl+Q");
+    file->Append(menu_id::quit, _("&Quit\tCtrl+Q"));
     form_.prefs = new wxMenu;
-    form_.prefs->AppendCheckItem(menu_id::subdirs, "Include &subdirectories");
-    form_.prefs->AppendCheckItem(menu_id::include_odd_proportions, "Include &odd-sized pics");
-    form_.prefs->AppendCheckItem(menu_id::write_document_maps, "Create &text files");
+    form_.prefs->AppendCheckItem(menu_id::subdirs, _("Include &subdirectories"));
+    form_.prefs->AppendCheckItem(menu_id::include_odd_proportions, _("Include &odd-sized pics"));
+    form_.prefs->AppendCheckItem(menu_id::write_document_maps, _("Create &text files"));
     form_.prefs->AppendSeparator();
-    form_.prefs->Append(menu_id::sheet_options, wxString::FromUTF8("Sheet &options\u2026\tCtrl+,"));
+    form_.prefs->Append(menu_id::sheet_options, translated(N_("Sheet &options\u2026\tCtrl+,")));
     auto* help = new wxMenu;
-    help->Append(menu_id::about, "&About");
+    help->Append(menu_id::about, _("&About"));
 
     auto* bar = new wxMenuBar;
-    bar->Append(file, "&File");
-    bar->Append(form_.prefs, "&Preferences");
-    bar->Append(help, "&Help");
+    bar->Append(file, _("&File"));
+    bar->Append(form_.prefs, _("&Preferences"));
+    bar->Append(help, _("&Help"));
     SetMenuBar(bar);
 
     Bind(wxEVT_MENU, &MainWindow::OnQuit, this, menu_id::quit);
@@ -256,7 +259,7 @@ void MainWindow::set_icon() {
         icons.AddIcon(icon_file, wxBITMAP_TYPE_ICO);
     }
     if (icons.IsEmpty()) {
-        std::puts("Error setting icon");
+        std::puts(tr_c("Error setting icon"));
         std::fflush(stdout);
         return;
     }

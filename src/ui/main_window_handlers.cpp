@@ -7,10 +7,12 @@
 #include <wx/colordlg.h>
 #include <wx/dirdlg.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
 #include "ui/main_window.h"
 
 #include "core/border_color.h"
+#include "core/translation.h"
 #include "pages/staged_file.h"
 #include "settings/sheet_options.h"
 #include "ui/about_dialog.h"
@@ -43,13 +45,13 @@ std::string color_field_text(unsigned char red, unsigned char green, unsigned ch
 void MainWindow::OnInputBrowse(wxCommandEvent&) {
     // A chooser offers to make a new folder unless the folder must exist already; a new folder
     // holds no pictures.
-    choose_folder(config, key::input_directory, "Choose a folder with your images...",
+    choose_folder(config, key::input_directory, _("Choose a folder with your images..."),
                   wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST, form_.input);
 }
 
 void MainWindow::OnOutputBrowse(wxCommandEvent&) {
     choose_folder(config, key::output_directory,
-                  "Choose a folder that will hold the output files...",
+                  _("Choose a folder that will hold the output files..."),
                   wxDD_DEFAULT_STYLE | wxDD_NEW_DIR_BUTTON, form_.output);
 }
 
@@ -88,7 +90,7 @@ void MainWindow::OnClose(wxCloseEvent&) {
         save_form_settings(*this);
     } catch (...) {
         // Closing must end the program whatever happened to the settings.
-        std::puts("Could not save the settings");
+        std::puts(tr_c("Could not save the settings"));
     }
     // The process ends without waiting for a run: the files that run has in the making go now,
     // and none is started or renamed before the end.

@@ -10,8 +10,10 @@
 #include <wx/button.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
 #include "core/shown_name.h"
+#include "core/translation.h"
 #include "run/output_folder.h"
 #include "run/run_check.h"
 #include "run/run_plan.h"
@@ -53,11 +55,11 @@ Refusal check_settings(const Config& config, std::optional<RunPlan>& plan) {
     const SettingValue* thickness = config.find(key::border_thickness);
     bool thickness_read = thickness && is_whole_number(*thickness);
     if (!thickness_read)
-        refusal = {"Invalid value for border size...", refusal_hint(Setting::border_thickness)};
+        refusal = {tr("Invalid value for border size..."), refusal_hint(Setting::border_thickness)};
     const SettingValue* width = config.find(key::tile_width);
     bool width_read = width && is_whole_number(*width);
     if (!width_read)
-        refusal = {"Invalid value for picture width...", refusal_hint(Setting::tile_width)};
+        refusal = {tr("Invalid value for picture width..."), refusal_hint(Setting::tile_width)};
     // Then whatever would keep every photograph off the page; the numbers only once both read
     // as numbers. An empty file name or colour gets its default below.
     RunSettings settings = run_settings_from(config);
@@ -75,9 +77,11 @@ Refusal check_settings(const Config& config, std::optional<RunPlan>& plan) {
     if (!refusal.message.empty()) return refusal;
     const std::string output = config.text(key::output_directory);
     if (!exists(output) && !(input_ok ? make_folder(output) : could_make_folder(output)))
-        return {"Invalid output directory...",
-                output.empty() ? "" : "The folder \"" + shown_name(output) + "\" cannot be made."};
-    if (!input_ok) return {"Invalid input directory...", missing_input_folder(input)};
+        return {tr("Invalid output directory..."),
+                output.empty()
+                    ? ""
+                    : fill_in(tr("The folder \"%s\" cannot be made."), shown_name(output))};
+    if (!input_ok) return {tr("Invalid input directory..."), missing_input_folder(input)};
     plan = std::move(planned.plan);
     return {};
 }
@@ -86,7 +90,7 @@ void show_whoops(const Refusal& refusal) {
     // The message keeps its four blanks; what would work goes on a line of its own.
     std::string text = refusal.message + "    ";
     if (!refusal.hint.empty()) text += "\n" + refusal.hint;
-    wxMessageDialog box(nullptr, to_wx(text), "Whoops!", wxOK | wxICON_EXCLAMATION);
+    wxMessageDialog box(nullptr, to_wx(text), _("Whoops!"), wxOK | wxICON_EXCLAMATION);
     box.ShowModal();
 }
 
@@ -100,7 +104,7 @@ void MainWindow::OnStart(wxCommandEvent&) {
             start_run();
     } catch (const std::exception& failure) {
         // Out of memory, most likely; the form stays as it was and can be tried again.
-        std::printf("Could not start: %s\n", failure.what());
+        std::printf(tr_c("Could not start: %s\n"), failure.what());
         std::fflush(stdout);
     }
 }
@@ -121,15 +125,15 @@ void MainWindow::start_run() {
     // The defaults go into the settings only; the fields stay as the user left them.
     if (config.text(key::output_filename).empty()) {
         config.set(key::output_filename, RunSettings{}.output_filename);
-        write(this, "No output filename specified, using \"mosavo\".");
+        write(this, tr("No output filename specified, using \"mosavo\"."));
     }
     if (config.text(key::border_color).empty()) {
         config.set(key::border_color, RunSettings{}.border_color);
-        write(this, "No border color specified, using red.");
+        write(this, tr("No border color specified, using red."));
     }
     run_plan_ = std::move(plan);
-    SetStatusText("Press cancel to stop processing", 0);
-    form_.startbutton->SetLabel("Cancel");
+    SetStatusText(_("Press cancel to stop processing"), 0);
+    form_.startbutton->SetLabel(_("Cancel"));
     running_ = true;
 
     run_window_ = open_run_window();
@@ -145,7 +149,7 @@ void MainWindow::cancel_run() {
 void MainWindow::run_ended() {
     running_ = false;
     run_window_ = nullptr;
-    form_.startbutton->SetLabel("Start");
+    form_.startbutton->SetLabel(_("Start"));
     SetStatusText(wxEmptyString, 0);
 }
 

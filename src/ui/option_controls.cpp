@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 
 #include "core/number_text.h"
+#include "core/translation.h"
 #include "ui/wx_text.h"
 
 namespace mosavo {
@@ -24,12 +25,18 @@ wxArrayString items_of(std::span<const std::string_view> texts) {
     return items;
 }
 
+wxArrayString translated_items(std::span<const std::string_view> texts) {
+    wxArrayString items;
+    for (std::string_view text : texts) items.Add(translated(text));
+    return items;
+}
+
 // A list says what each choice does where the row has the words for it; else it shows the
 // words as the command line takes them.
 wxChoice* new_choice(wxWindow* parent, const OptionRow& row,
                      std::span<const std::string_view> words) {
     return new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                        items_of(row.labels.empty() ? words : row.labels));
+                        row.labels.empty() ? items_of(words) : translated_items(row.labels));
 }
 
 // The dialog may offer a narrower or wider range than the command line takes.
@@ -65,7 +72,7 @@ wxWindow* new_option_control(wxWindow* parent, const OptionRow& row) {
         return new wxComboBox(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                               items_of(row.suggestions));
     if (std::holds_alternative<bool RunSettings::*>(row.field))
-        return new wxCheckBox(parent, wxID_ANY, to_wx(std::string(row.label)));
+        return new wxCheckBox(parent, wxID_ANY, translated(row.label));
     const auto [lowest, highest] = spin_range(row);
     if (std::holds_alternative<std::int64_t RunSettings::*>(row.field))
         return new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/run_error.h"
+#include "core/translation.h"
 #include "ui/log_channel.h"
 #include "ui/progress_window.h"
 
@@ -37,7 +38,7 @@ void ProgressReporter::write_blank_line() {
 }
 
 void ProgressReporter::page_not_opened(const std::string& reason) {
-    std::string lines = "whoops, couldn't launch file\n";
+    std::string lines = tr("whoops, couldn't launch file\n");
     if (!reason.empty()) lines += reason + '\n';
     std::fputs(lines.c_str(), stdout);
     std::fflush(stdout);

@@ -22,7 +22,9 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
+#include "core/translation.h"
 #include "pages/page_layout.h"
 #include "run/make_mosavo.h"
 #include "ui/accessible.h"
@@ -48,20 +50,20 @@ std::string pdf_note(const RunSettings& run) {
     const std::string pdf = sheet_pdf_path(run.output_directory, run.output_filename);
     std::error_code error;
     if (!std::filesystem::is_regular_file(pdf, error)) return {};
-    return "\n\nThe sheets are in " + pdf;
+    return "\n\n" + fill_in(tr("The sheets are in %s"), pdf);
 }
 
 }  // namespace
 
 std::string progress_text(int done, int total, std::optional<double> seconds_left) {
-    std::string text = std::to_string(done) + " of " + std::to_string(total);
-    if (!seconds_left || done >= total) return text;
+    if (!seconds_left || done >= total) return fill_in(tr("%1$d of %2$d"), done, total);
     const double minutes = *seconds_left / 60;
-    if (minutes < 1) return text + ", less than a minute left";
-    if (minutes < 90) return text + ", about " + std::to_string(std::lround(minutes)) + " min left";
+    if (minutes < 1) return fill_in(tr("%1$d of %2$d, less than a minute left"), done, total);
+    if (minutes < 90)
+        return fill_in(tr("%1$d of %2$d, about %3$ld min left"), done, total, std::lround(minutes));
     const long hours = std::lround(minutes) / 60;
-    return text + ", about " + std::to_string(hours) + " h " +
-           std::to_string(std::lround(minutes) - hours * 60) + " min left";
+    return fill_in(tr("%1$d of %2$d, about %3$ld h %4$ld min left"), done, total, hours,
+                   std::lround(minutes) - hours * 60);
 }
 
 wxSize picture_area_size(std::int64_t tile_width) {
@@ -71,7 +73,7 @@ wxSize picture_area_size(std::int64_t tile_width) {
 }
 
 ProgressWindow::ProgressWindow(MainWindow& parent)
-    : wxMiniFrame(&parent, wxID_ANY, "Building Mosavos...", wxDefaultPosition, wxSize(500, 500),
+    : wxMiniFrame(&parent, wxID_ANY, _("Building Mosavos..."), wxDefaultPosition, wxSize(500, 500),
                   wxDEFAULT_FRAME_STYLE),
       snapshot(parent.run_plan().value().settings),
       border_color_(parent.run_plan()->border_color),
@@ -82,8 +84,8 @@ ProgressWindow::ProgressWindow(MainWindow& parent)
     Bind(wxEVT_CLOSE_WINDOW, &ProgressWindow::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &ProgressWindow::OnCharHook, this);
 
-    showpics = new wxCheckBox(panel, wxID_ANY, "Open mosavos automatically as they're created?");
-    showdir = new wxCheckBox(panel, wxID_ANY, "Open output directory when done?");
+    showpics = new wxCheckBox(panel, wxID_ANY, _("Open mosavos automatically as they're created?"));
+    showdir = new wxCheckBox(panel, wxID_ANY, _("Open output directory when done?"));
     wxSize area = picture_area_size(parent.config.whole_number(key::tile_width));
     thumbnail = new wxStaticBitmap(
         panel, wxID_ANY, wxBitmap(area.GetWidth(), area.GetHeight(), wxBITMAP_SCREEN_DEPTH),
@@ -94,7 +96,7 @@ ProgressWindow::ProgressWindow(MainWindow& parent)
     gauge = new wxGauge(panel, wxID_ANY, 1, wxDefaultPosition, wxDefaultSize,
                         wxGA_HORIZONTAL | wxGA_SMOOTH);
     time_left = new wxStaticText(panel, wxID_ANY, wxEmptyString);
-    cancel = new wxButton(panel, wxID_ANY, "Cancel");
+    cancel = new wxButton(panel, wxID_ANY, _("Cancel"));
     cancel->Bind(wxEVT_BUTTON, &ProgressWindow::OnCancel, this);
     showpics->Bind(wxEVT_CHECKBOX, &ProgressWindow::OnShowPics, this);
 
@@ -127,9 +129,9 @@ ProgressWindow::ProgressWindow(MainWindow& parent)
     SetSizer(frame_sizer);
 
     statusbar = CreateStatusBar(2);
-    set_accessible_name(*message, "Log");
-    set_accessible_name(*thumbnail, "Picture placed last");
-    set_accessible_name(*gauge, "Photographs done");
+    set_accessible_name(*message, _("Log"));
+    set_accessible_name(*thumbnail, _("Picture placed last"));
+    set_accessible_name(*gauge, _("Photographs done"));
     fit_to_screen();
 
     // The boxes hold their stored states before the run can read them.
@@ -254,7 +256,7 @@ std::string ProgressWindow::show_tile(const Raster& tile) {
             loaded = image.LoadFile(stream, wxBITMAP_TYPE_JPEG);
         }
     }
-    if (!loaded) return "the picture area cannot read the tile";
+    if (!loaded) return tr("the picture area cannot read the tile");
     // A tile larger than the area is made smaller to fit it whole, caption band and all, and
     // centred on the border colour; one that fits shows as it is. The area itself keeps its size:
     // the window's layout must not change under the user.
@@ -280,7 +282,7 @@ void ProgressWindow::finish_run(const std::shared_ptr<ProgressReporter>& reporte
     drain_log(*window->message);
     {
         // Over the run's window, which may go while the box is up: it then lets go of the box.
-        wxMessageDialog done(window, to_wx(text + pdf_note(window->snapshot)), "Done!",
+        wxMessageDialog done(window, to_wx(text + pdf_note(window->snapshot)), _("Done!"),
                              wxICON_INFORMATION);
         window->done_box_ = &done;
         done.ShowModal();
@@ -293,7 +295,7 @@ void ProgressWindow::finish_run(const std::shared_ptr<ProgressReporter>& reporte
     if (window->showdir->GetValue() && main_window.open_folder &&
         !main_window.open_folder(window->snapshot.output_directory)) {
         // As for a page that cannot be opened: say so where a terminal would show it, go on.
-        std::printf("whoops, couldn't launch file\n%s\n",
+        std::printf(tr_c("whoops, couldn't launch file\n%s\n"),
                     window->snapshot.output_directory.c_str());
         std::fflush(stdout);
     }

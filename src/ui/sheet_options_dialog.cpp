@@ -20,7 +20,9 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
+#include "core/translation.h"
 #include "run/option_table.h"
 #include "run/run_check.h"
 #include "ui/accessible.h"
@@ -37,29 +39,29 @@ struct Placeholder {
     const char* meaning;
 };
 const std::array<Placeholder, 7> heading_placeholders = {{
-    {"{folder}", "the folder's name"},
-    {"{path}", "the input folder's full path"},
-    {"{page}", "the sheet's number"},
-    {"{date}", "the day of the run"},
-    {"{first}", "the earliest capture time on the sheet"},
-    {"{last}", "the latest capture time on the sheet"},
-    {"{count}", "the photographs on the sheet"},
+    {"{folder}", N_("the folder's name")},
+    {"{path}", N_("the input folder's full path")},
+    {"{page}", N_("the sheet's number")},
+    {"{date}", N_("the day of the run")},
+    {"{first}", N_("the earliest capture time on the sheet")},
+    {"{last}", N_("the latest capture time on the sheet")},
+    {"{count}", N_("the photographs on the sheet")},
 }};
 
 // What the caption's fields say, for the list beside the template.
 const char* caption_field_meaning(const std::string& field) {
     static const std::array<std::pair<const char*, const char*>, 11> meanings = {{
-        {"caption", "the file name as \"Overlay filename?\" prints it"},
-        {"name", "the file name"},
-        {"stem", "the file name without its extension"},
-        {"relpath", "the path below the input folder"},
-        {"n", "the photograph's number in the run"},
-        {"date", "the day it was taken"},
-        {"time", "the time it was taken"},
-        {"camera", "the camera"},
-        {"lens", "the lens"},
-        {"exposure", "shutter, aperture and ISO"},
-        {"size", "its width \u00D7 height in pixels"},
+        {"caption", N_("the file name as \"Overlay filename?\" prints it")},
+        {"name", N_("the file name")},
+        {"stem", N_("the file name without its extension")},
+        {"relpath", N_("the path below the input folder")},
+        {"n", N_("the photograph's number in the run")},
+        {"date", N_("the day it was taken")},
+        {"time", N_("the time it was taken")},
+        {"camera", N_("the camera")},
+        {"lens", N_("the lens")},
+        {"exposure", N_("shutter, aperture and ISO")},
+        {"size", N_("its width \u00D7 height in pixels")},
     }};
     for (const auto& [name, meaning] : meanings)
         if (field == name) return meaning;
@@ -77,7 +79,7 @@ wxFlexGridSizer* new_grid() {
 // optional note after it, which screen readers read as the control's description.
 void add_row(wxFlexGridSizer* grid, wxWindow* parent, const char* label, wxWindow* control,
              const char* note = "") {
-    auto* text = new wxStaticText(parent, wxID_ANY, wxString::FromUTF8(label));
+    auto* text = new wxStaticText(parent, wxID_ANY, translated(label));
     grid->Add(text, 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
     link_label(*text, *control);
     if (*note == '\0') {
@@ -86,10 +88,10 @@ void add_row(wxFlexGridSizer* grid, wxWindow* parent, const char* label, wxWindo
     }
     auto* cell = new wxBoxSizer(wxHORIZONTAL);
     cell->Add(control, 1, wxALIGN_CENTER_VERTICAL);
-    cell->Add(new wxStaticText(parent, wxID_ANY, wxString::FromUTF8(note)), 0,
+    cell->Add(new wxStaticText(parent, wxID_ANY, translated(note)), 0,
               wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
     grid->Add(cell, 1, wxEXPAND);
-    set_accessible_description(*control, wxString::FromUTF8(note));
+    set_accessible_description(*control, translated(note));
 }
 
 // A check box in the control column.
@@ -148,7 +150,7 @@ void insert_at_cursor(wxTextCtrl* field, const wxString& text) {
 
 SheetOptionsDialog::SheetOptionsDialog(wxWindow* parent, const RunSettings& run, CaptionFonts fonts,
                                        std::string cache_folder)
-    : wxDialog(parent, wxID_ANY, "Sheet options", wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, wxID_ANY, _("Sheet options"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       run_(run) {
     preview_ = new SheetPreviewPanel(this, std::move(fonts), std::move(cache_folder));
@@ -161,21 +163,21 @@ SheetOptionsDialog::~SheetOptionsDialog() = default;
 
 void SheetOptionsDialog::build() {
     controls_.pages = new wxNotebook(this, wxID_ANY);
-    controls_.pages->AddPage(build_paper_page(controls_.pages), "Paper and output");
-    controls_.pages->AddPage(build_heading_page(controls_.pages), "Header and footer");
-    controls_.pages->AddPage(build_caption_page(controls_.pages), "Captions");
-    controls_.pages->AddPage(build_photograph_page(controls_.pages), "Photographs");
-    set_accessible_name(*controls_.pages, "Sheet options");
+    controls_.pages->AddPage(build_paper_page(controls_.pages), _("Paper and output"));
+    controls_.pages->AddPage(build_heading_page(controls_.pages), _("Header and footer"));
+    controls_.pages->AddPage(build_caption_page(controls_.pages), _("Captions"));
+    controls_.pages->AddPage(build_photograph_page(controls_.pages), _("Photographs"));
+    set_accessible_name(*controls_.pages, _("Sheet options"));
 
     auto* preview_box = new wxBoxSizer(wxVERTICAL);
-    auto* preview_label = new wxStaticText(this, wxID_ANY, "The first sheet:");
+    auto* preview_label = new wxStaticText(this, wxID_ANY, _("The first sheet:"));
     preview_box->Add(preview_label, 0, wxBOTTOM, 4);
     preview_box->Add(preview_, 1, wxEXPAND);
     // The width that the columns choose, under the picture; hidden without columns.
     columns_width_ = new wxStaticText(this, wxID_ANY, wxEmptyString);
     columns_width_->Hide();
     preview_box->Add(columns_width_, 0, wxTOP, 4);
-    set_accessible_name(*preview_, "Picture of the first sheet");
+    set_accessible_name(*preview_, _("Picture of the first sheet"));
     // Tab skips the picture: there is nothing in it to do with the keyboard.
     preview_->SetCanFocus(false);
 
@@ -183,7 +185,7 @@ void SheetOptionsDialog::build() {
     top->Add(controls_.pages, 1, wxEXPAND | wxRIGHT, 10);
     top->Add(preview_box, 0, wxEXPAND | wxTOP, 4);
 
-    controls_.restore_defaults = new wxButton(this, wxID_ANY, "Restore defaults");
+    controls_.restore_defaults = new wxButton(this, wxID_ANY, _("Restore defaults"));
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(controls_.restore_defaults, 0, wxALIGN_CENTER_VERTICAL);
     buttons->AddStretchSpacer();
@@ -223,19 +225,18 @@ wxWindow* SheetOptionsDialog::build_heading_page(wxWindow* parent) {
     controls_.footer = static_cast<wxTextCtrl*>(place(grid, page, "footer"));
     wxArrayString items;
     for (const Placeholder& placeholder : heading_placeholders)
-        items.Add(wxString::FromUTF8(placeholder.text) + "  " +
-                  wxString::FromUTF8(placeholder.meaning));
+        items.Add(wxString::FromUTF8(placeholder.text) + "  " + translated(placeholder.meaning));
     controls_.heading_placeholders = new_list(page, items);
-    auto* insert = new wxButton(page, wxID_ANY, "Insert");
-    set_accessible_name(*insert, "Insert the placeholder");
+    auto* insert = new wxButton(page, wxID_ANY, _("Insert"));
+    set_accessible_name(*insert, _("Insert the placeholder"));
     heading_target_ = controls_.header;
-    add_row(grid, page, "Placeholders:", controls_.heading_placeholders);
+    add_row(grid, page, N_("Placeholders:"), controls_.heading_placeholders);
     grid->Add(0, 0);
     grid->Add(insert);
     add_row_controls(page, grid, DialogPage::heading);
     set_accessible_description(*controls_.heading_placeholders,
-                               "Insert puts the chosen placeholder into the header or footer, "
-                               "whichever was edited last");
+                               _("Insert puts the chosen placeholder into the header or footer, "
+                                 "whichever was edited last"));
 
     auto insert_chosen = [this](wxCommandEvent&) {
         const int chosen = controls_.heading_placeholders->GetSelection();
@@ -258,16 +259,17 @@ wxWindow* SheetOptionsDialog::build_heading_page(wxWindow* parent) {
 wxWindow* SheetOptionsDialog::build_caption_page(wxWindow* parent) {
     wxScrolledWindow* page = new_page(parent);
     auto* note = new wxStaticText(
-        page, wxID_ANY, "Captions are printed when \"Overlay filename?\" is ticked on the form.");
+        page, wxID_ANY,
+        _("Captions are printed when \"Overlay filename?\" is ticked on the form."));
     wxFlexGridSizer* grid = new_grid();
     controls_.caption_template = static_cast<wxTextCtrl*>(place(grid, page, "caption"));
     wxArrayString fields;
     for (const std::string& field : caption_fields())
-        fields.Add("{" + to_wx(field) + "}  " + wxString::FromUTF8(caption_field_meaning(field)));
+        fields.Add("{" + to_wx(field) + "}  " + translated(caption_field_meaning(field)));
     controls_.caption_placeholders = new_list(page, fields);
-    auto* insert = new wxButton(page, wxID_ANY, "Insert");
-    set_accessible_name(*insert, "Insert the placeholder into the caption");
-    add_row(grid, page, "Placeholders:", controls_.caption_placeholders);
+    auto* insert = new wxButton(page, wxID_ANY, _("Insert"));
+    set_accessible_name(*insert, _("Insert the placeholder into the caption"));
+    add_row(grid, page, N_("Placeholders:"), controls_.caption_placeholders);
     grid->Add(0, 0);
     grid->Add(insert);
     controls_.caption_color = static_cast<wxTextCtrl*>(place(grid, page, "caption-color"));
@@ -410,7 +412,7 @@ void SheetOptionsDialog::on_ok(wxCommandEvent& event) {
     // The one value the settings could not keep as typed; everything else the check at Start
     // reports in the words of the command line.
     if (!read_seed(from_wx(controls_.seed->GetValue()))) {
-        wxMessageDialog box(this, to_wx(std::string(kInvalidSeed) + "    "), "Whoops!",
+        wxMessageDialog box(this, to_wx(tr(kInvalidSeed) + "    "), _("Whoops!"),
                             wxOK | wxICON_EXCLAMATION);
         box.ShowModal();
         controls_.pages->SetSelection(3);

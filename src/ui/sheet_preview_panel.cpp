@@ -16,6 +16,7 @@
 #include <wx/image.h>
 #include <wx/settings.h>
 
+#include "core/translation.h"
 #include "pages/page_geometry.h"
 #include "run/option_table.h"
 #include "text/sheet_heading.h"
@@ -227,7 +228,7 @@ void SheetPreviewPanel::show(const RunSettings& run) {
         !run_.input_directory.empty() && std::filesystem::is_directory(run_.input_directory, error);
     folder_note_.clear();
     if (run_.input_directory.empty())
-        folder_note_ = "No input folder is chosen.";
+        folder_note_ = tr("No input folder is chosen.");
     else if (!std::filesystem::exists(run_.input_directory, error))
         folder_note_ = missing_input_folder(run_.input_directory);
     const double shown = scale();

@@ -2,6 +2,7 @@
 
 #include <wx/strconv.h>
 #include <wx/string.h>
+#include <wx/translation.h>
 
 namespace mosavo {
 
@@ -22,6 +23,11 @@ wxString to_wx(std::string_view text) {
 std::string from_wx(const wxString& text) {
     const wxScopedCharBuffer bytes = text.mb_str(converter());
     return std::string(bytes.data(), bytes.length());
+}
+
+wxString translated(std::string_view text) {
+    if (text.empty()) return wxString();
+    return wxGetTranslation(wxString::FromUTF8(text.data(), text.size()));
 }
 
 }  // namespace mosavo

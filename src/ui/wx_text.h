@@ -14,6 +14,9 @@ namespace mosavo {
 /// the same bytes.
 wxString to_wx(std::string_view text);
 
+/// A text of the catalogue (UTF-8, as marked with N_) in the user's language.
+wxString translated(std::string_view text);
+
 /// A control's text as bytes: UTF-8, with the stand-ins of to_wx restored to their bytes.
 std::string from_wx(const wxString& text);
 

@@ -52,6 +52,11 @@ vips black "$work/photos/one.jpg" 400 300
 user "cd '$work' && mosavo-cli -q --overlay photos sheets" || fail "mosavo-cli could not make a sheet"
 [ -s "$work/sheets/mosavo1.jpg" ] || fail "no sheet from the installed mosavo-cli"
 
+# The catalogues, where the installed programs find them.
+[ -s /usr/share/locale/de/LC_MESSAGES/mosavo.mo ] || fail "no German catalogue in the package"
+[ "$(user 'LANGUAGE=de mosavo-cli --help')" != "$(user 'LC_ALL=C mosavo-cli --help')" ] ||
+    fail "the installed mosavo-cli does not speak German"
+
 # The manual pages, where man looks.
 page=$(user 'MANPAGER=cat MANWIDTH=200 man mosavo-cli 2>&1')
 for said in "EXIT STATUS" EXAMPLES FILES --version --color "mosavo-cli $version"; do

@@ -83,6 +83,15 @@ for file in share/man/man1/mosavo.1.gz share/man/man1/mosavo-cli.1.gz \
   [ -s "$prefix/$file" ] || fail "no $file"
 done
 
+# The catalogues, where the installed programs find them: a language speaks, "C" stays English.
+for po in "$source"/po/*.po; do
+  language=$(basename "$po" .po)
+  [ -s "$prefix/share/locale/$language/LC_MESSAGES/mosavo.mo" ] || fail "no catalogue for $language"
+done
+german=$(cd / && env -i LANG=C.UTF-8 LANGUAGE=de "$prefix/bin/mosavo-cli" --help)
+english=$(cd / && env -i LANG=C LANGUAGE=de "$prefix/bin/mosavo-cli" --help)
+[ "$german" != "$english" ] || fail "the installed mosavo-cli does not speak German"
+
 # Staged for a package: the files land under DESTDIR, the entry names the final place.
 DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/mosavo >/dev/null
 staged="$work/stage/opt/mosavo/share/applications/mosavo.desktop"
