@@ -8,6 +8,7 @@
 
 #include "core/report_channel.h"
 #include "core/run_error.h"
+#include "core/sheet_code.h"
 #include "core/shown_name.h"
 #include "pages/page_geometry.h"
 #include "pages/page_layout.h"
@@ -182,7 +183,8 @@ void place_photographs(const RunPlan& plan, const std::vector<std::string>& list
         channel.write("Processing " + name + " (" + std::to_string(n) + " of " +
                       std::to_string(total_photographs) + ")");
         placed_up_to = n;
-        PreparedTile prepared = pipeline.take_next();
+        const SheetPlace next = layout.next_place();
+        PreparedTile prepared = pipeline.take_next(sheet_code_text({next.sheet, next.number}));
         if (auto* failure = std::get_if<PhotographFailure>(&prepared)) {
             report_failure(channel, path, *failure);
             if (index) index->add(path, {}, PhotographOutcome::failed, failure->text, nullptr);
