@@ -177,6 +177,16 @@ TEST_F(Picks, AnyCodeCopyOrSidecarThatWouldFailStopsEverything) {
             copied.push_back(entry.path().filename().string());
         EXPECT_EQ(copied, std::vector<std::string>{"b.jpg"}) << c.error;
     }
+
+    // XMP cut short is refused as well, not replaced by what of it reads.
+    const std::string cut = read_file(input / "b.xmp").substr(0, 400);
+    write_file(input / "c.jpg.xmp", cut);
+    testing::CliResult result = run_cli({"picks", "--label", "Red", index, "1-3"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(result.err.starts_with("mosavo-cli picks: The sidecar " + (input / "c.jpg.xmp") +
+                                       " holds XMP that does not read"))
+        << result.err;
+    EXPECT_EQ(read_file(input / "c.jpg.xmp"), cut);
 }
 
 TEST_F(Picks, HelpUsageAndIndexesItCannotRead) {
