@@ -191,6 +191,12 @@ const std::vector<OptionRow>& rows() {
          .refusal = "Invalid caption fit: use cut, shrink or ellipsis...",
          .redraws_tiles = true, .page = Page::caption, .label = "A long caption is:",
          .labels = kCaptionFitLabels},
+        {.name = "date-format", .takes_value = true, .key = "date_format",
+         .help = "      --date-format PATTERN  how {date} in captions and {date}, {first}, {last} in\n"
+                 "                      headers write a day: an strftime pattern such as %d.%m.%Y\n"
+                 "                      (default: %Y-%m-%d)\n",
+         .section = Section::caption, .field = &S::date_format, .redraws_tiles = true,
+         .page = Page::caption, .label = "Date format:", .note = "such as %Y-%m-%d or %d %B %Y"},
 
         {.name = "paper", .takes_value = true, .key = "paper",
          .help = "      --paper NAME    letter, legal, tabloid, a5, a4, a3, or a size such as\n"

@@ -7,10 +7,12 @@
 #include <tuple>
 
 #include "core/border_color.h"
+#include "core/shown_name.h"
 #include "pages/page_geometry.h"
 #include "pages/paper.h"
 #include "pages/row_columns.h"
 #include "run/run_plan.h"
+#include "text/date_text.h"
 #include "text/sheet_heading.h"
 
 namespace mosavo {
@@ -38,6 +40,25 @@ std::string known_placeholders() {
         text += "{" + fields[i] + "}";
     }
     return text;
+}
+
+// What a date pattern that cannot write dates is told, naming it as the log names files.
+std::optional<std::string> date_format_refusal(const std::string& pattern) {
+    const std::string shown = shown_name(pattern);
+    switch (date_format_problem(pattern)) {
+        case DateFormatProblem::none:
+            return std::nullopt;
+        case DateFormatProblem::empty:
+            return "Invalid date format \"\": use an strftime pattern such as %Y-%m-%d or "
+                   "%d.%m.%Y...";
+        case DateFormatProblem::unfinished:
+            return "Invalid date format \"" + shown +
+                   "\": it ends inside a % conversion; write %% for a percent sign...";
+        case DateFormatProblem::too_long:
+            return "Invalid date format \"" + shown + "\": it writes more than " +
+                   std::to_string(kLongestDateText) + " characters; use a shorter pattern...";
+    }
+    return std::nullopt;
 }
 
 std::string shortest_number(double value) {
@@ -273,6 +294,10 @@ std::vector<SettingsProblem> check_run_settings(const RunSettings& settings, Run
         problems.push_back({Setting::caption_size,
                             "Invalid caption size: use " + shortest_number(kSmallestCaptionSize) +
                                 " to " + shortest_number(kLargestCaptionSize) + " points..."});
+    if (std::optional<std::string> problem = date_format_refusal(settings.date_format))
+        problems.push_back({Setting::date_format, *problem});
+    else
+        plan.captions.date_format = plan.facts.dates = DateFormat(settings.date_format);
     problems.insert(problems.end(), paper_problems.begin(), paper_problems.end());
 
     // Which photographs, in what order, and how each fills its tile.

@@ -120,6 +120,21 @@ TEST(SheetPreview, HeadingsNameTheInputFolderAsTheRunDoes) {
     }
 }
 
+// The picture's {date} is a day of its own, written as the run writes its days, and the run's
+// captions take the same pattern.
+TEST(SheetPreview, HeadingsAndCaptionsWriteDaysInTheDateFormat) {
+    TempDir top;
+    RunSettings settings = testing::settings_for(top.path(), top.path());
+    settings.header = "printed {date}";
+    for (const auto& [pattern, printed] :
+         {std::pair{"%Y-%m-%d", "printed 2026-01-01"}, std::pair{"%d/%m/%y", "printed 01/01/26"}}) {
+        settings.date_format = pattern;
+        const RunPlan plan = plan_run(settings).plan.value();
+        EXPECT_EQ(first_sheet_heading(plan, plan.header, 3), printed);
+        EXPECT_EQ(plan.captions.date_format.pattern(), pattern);
+    }
+}
+
 TEST(SheetPreview, FirstPicturesFollowTheRunsOrderAndFolders) {
     TempDir input, output;
     make_jpeg(input / "IMG_10.jpg", 40, 30);
