@@ -39,6 +39,7 @@ public:
     /// kLongestDateText bytes.
     std::string format(const CaptureTime& time) const;
 
+    /// The strftime pattern as given.
     const std::string& pattern() const { return pattern_; }
 
 private:
