@@ -42,6 +42,8 @@ constexpr std::string_view kPictureFormatsLabels[] = {
     "JPEG only", "Every format (PNG, TIFF, WebP, HEIF, camera raw)"};
 constexpr std::string_view kTileFitLabels[] = {"Stretched to the tile", "Whole, inside the tile",
                                                "Filling the tile, cropped"};
+constexpr std::string_view kSheetLayoutLabels[] = {"A grid of equal tiles",
+                                                   "Justified rows, photographs upright"};
 constexpr std::string_view kCaptionPositionLabels[] = {"Bottom, centred", "Bottom left",
                                                        "Top, centred", "Top left"};
 constexpr std::string_view kCaptionFitLabels[] = {"Cut off at the tile's edges", "Drawn smaller",
@@ -132,6 +134,11 @@ const std::vector<OptionRow>& rows() {
          .refusal = "Invalid number of columns: use a whole number from 1 up",
          .page = Page::photographs, .label = "Columns:", .note = "0 for as many as the width allows",
          .spin_lowest = 0, .spin_highest = 1000},
+        {.name = "layout", .takes_value = true, .key = "layout",
+         .help = "      --layout KIND   grid (default: equal tiles) or justified (rows as wide as the\n"
+                 "                      sheet, every photograph upright in its own proportions)\n",
+         .field = choice<&S::layout, sheet_layout_words>(), .redraws_tiles = true,
+         .page = Page::photographs, .label = "Layout:", .labels = kSheetLayoutLabels},
         {.name = "jobs", .short_name = 'j', .takes_value = true,
          .help = "  -j, --jobs N        threads that prepare photographs (default: one per core)\n",
          .lowest = 0, .highest = 256,

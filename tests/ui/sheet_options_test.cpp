@@ -285,7 +285,7 @@ TEST_F(SheetOptionsTest, EachPageShowsItsLabelsAndNotesInItsOrder) {
          "Shuffle seed:", "with Randomize; empty for a new order each run",
          "[ ] Start a new sheet at each folder (with subdirectories)",
          "Formats:", "[ ] Show both a raw file and the JPEG of the same name",
-         "Photographs are:", "Columns:", "0 for as many as the width allows",
+         "Photographs are:", "Layout:", "Columns:", "0 for as many as the width allows",
          "[ ] Keep decoded photographs in a cache for faster runs"},
     };
     ASSERT_EQ(dialog.controls().pages->GetPageCount(), expected.size());
