@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run/make_mosavo.h"
@@ -195,6 +196,35 @@ TEST(UprightPortraits, WholeAndFillKeepAPortraitUprightInItsTile) {
         EXPECT_TRUE(near_color(page.at(c.red_x, 180), {0, 0, 255}));
         EXPECT_EQ(near_color(page.at(20, 100), {255, 255, 255}), c.letterboxed);
         EXPECT_EQ(near_color(page.at(250, 100), {255, 255, 255}), c.letterboxed);
+    }
+}
+
+TEST(UprightPortraits, ACacheFilledWhilePortraitsWereTurnedGivesTheUprightPages) {
+    // The cache keeps decodes from before any turn: a cache filled by a stretched run (portraits
+    // turned) gives the very pages of an uncached run that keeps them upright.
+    TempDir input, cache;
+    make_jpeg(input / "portrait.jpg", 1200, 1600, {200, 30, 30}, {0, 0, 0});
+    make_jpeg(input / "turned.jpg", 1600, 1200, {20, 140, 60}, {250, 200, 0}, 6);
+    make_jpeg(input / "wide.jpg", 1500, 1000);
+    auto pages = [&](TileFit fit, SheetLayout layout, bool use_cache) {
+        TempDir output;
+        RunSettings settings = testing::settings_for(input.path(), output.path());
+        settings.fit = fit;
+        settings.layout = layout;
+        settings.use_tile_cache = use_cache;
+        RunEnvironment environment = testing::quiet_environment();
+        environment.cache_folder = cache.path();
+        RecordingReporter reporter;
+        make_mosavo(settings, reporter, environment);
+        return read_file(output / "mosavo1.jpg");
+    };
+    pages(TileFit::stretch, SheetLayout::grid, true);
+    ASSERT_FALSE(std::filesystem::is_empty(cache.path()));
+    for (auto [fit, layout] :
+         {std::pair{TileFit::whole, SheetLayout::grid}, std::pair{TileFit::fill, SheetLayout::grid},
+          std::pair{TileFit::stretch, SheetLayout::justified}}) {
+        SCOPED_TRACE(std::to_string(int(fit)) + " " + std::to_string(int(layout)));
+        EXPECT_TRUE(pages(fit, layout, true) == pages(fit, layout, false));
     }
 }
 

@@ -109,7 +109,7 @@ TEST(SheetPreview, JustifiedRowsFollowThePhotographsShapesAsTheRunDoes) {
                              {300, 200}, {150, 300}, {300, 200}, {200, 200}, {300, 100}};
     std::vector<std::string> paths;
     for (int n = 0; n < 30; ++n) {
-        paths.push_back(input / ("p" + std::to_string(100 + n) + ".jpg"));
+        paths.push_back(input / (std::to_string(100 + n) + ".jpg"));
         make_jpeg(paths.back(), shapes[n % 10][0], shapes[n % 10][1]);
     }
     RunSettings settings = testing::settings_for(input.path(), output.path());
