@@ -252,7 +252,7 @@ TEST_F(SheetOptionsTest, EveryOptionRoundTripsThroughTheSettingsFile) {
     store_sheet_options(a, shown);
     store_sheet_options(b, expected);
     EXPECT_EQ(a, b);
-    EXPECT_EQ(a.size(), 23u) << "every option differs from its default";
+    EXPECT_EQ(a.size(), 24u) << "every option differs from its default";
 }
 
 // The texts of a page as laid out: labels, notes and check boxes, in the order of its sizers.
