@@ -50,6 +50,21 @@ constexpr std::string_view kOrientationLabels[] = {"Landscape", "Portrait"};
 constexpr std::string_view kSheetFormatLabels[] = {"JPEG, a file per sheet",
                                                    "PDF, one file of all sheets", "JPEG and PDF"};
 
+// A width given as pixels (a whole number) or as a length with its unit; an empty text
+// clears the length.
+bool read_width(const OptionRow& row, std::string_view text, std::string RunSettings::*length,
+                RunSettings& run) {
+    if (std::optional<std::int64_t> pixels = parse_whole_number(text)) {
+        run.*row.pixels_field = *pixels;
+        (run.*length).clear();
+        return true;
+    }
+    const std::string given(text);
+    if (!given.empty() && !parse_length(given)) return false;
+    run.*length = given;
+    return true;
+}
+
 constexpr std::int64_t kNoLimit = std::numeric_limits<std::int64_t>::max();
 
 using S = RunSettings;
@@ -73,9 +88,13 @@ const std::vector<OptionRow>& rows() {
         {.name = "border", .short_name = 'b', .takes_value = true,
          .help = "  -b, --border PX     border thickness in pixels (default: 5)\n",
          .field = &S::border_thickness, .refusal = "Invalid value for border size..."},
-        {.name = "width", .short_name = 'w', .takes_value = true,
-         .help = "  -w, --width PX      picture width in pixels (default: 250)\n",
-         .field = &S::tile_width, .refusal = "Invalid value for picture width..."},
+        {.name = "width", .short_name = 'w', .takes_value = true, .key = "picture_width_length",
+         .help = "  -w, --width PX      picture width in pixels (default: 250), or a length such as\n"
+                 "                      42mm, 4.2cm or 1.65in, made into pixels at the dpi\n",
+         .field = &S::tile_length, .pixels_field = &S::tile_width,
+         .refusal = "Invalid value for picture width...", .redraws_tiles = true,
+         .page = Page::paper, .label = "Picture width:",
+         .note = "such as 42mm, 4.2cm or 1.65in; empty for the form's pixels"},
         {.name = "overlay",
          .help = "      --overlay       print each photograph's file name on its tile\n",
          .field = &S::overlay, .redraws_tiles = true},
@@ -194,7 +213,7 @@ const std::vector<OptionRow>& rows() {
 
         {.name = "paper", .takes_value = true, .key = "paper",
          .help = "      --paper NAME    letter, legal, tabloid, a5, a4, a3, or a size such as\n"
-                 "                      210x297mm or 8.5x11in (default: letter)\n",
+                 "                      210x297mm, 13x18cm or 8.5x11in (default: letter)\n",
          .section = Section::print, .field = &S::paper, .suggestions = paper_names(),
          .page = Page::paper, .label = "Paper:", .note = "or a size such as 210x297mm",
          .control = DialogControl::field_with_suggestions},
@@ -212,9 +231,9 @@ const std::vector<OptionRow>& rows() {
          .page = Page::paper, .label = "Resolution:", .note = "dots per inch",
          .spin_lowest = kLowestDpi, .spin_highest = kHighestDpi},
         {.name = "margin", .takes_value = true, .key = "margin",
-         .help = "      --margin LENGTH margin on every side, such as 10mm or 0.5in (default: 0)\n",
+         .help = "      --margin LENGTH margin on every side, such as 10mm, 1cm or 0.5in (default: 0)\n",
          .section = Section::print, .field = &S::margin,
-         .page = Page::paper, .label = "Margin:", .note = "such as 10mm or 0.5in"},
+         .page = Page::paper, .label = "Margin:", .note = "such as 10mm, 1cm or 0.5in"},
         {.name = "format", .takes_value = true, .key = "sheet_format",
          .help = "      --format FORMAT jpeg (a file per sheet), pdf (one NAME.pdf) or both\n"
                  "                      (default: jpeg)\n",
@@ -319,6 +338,7 @@ bool read_option_text(const OptionRow& row, std::string_view text, RunSettings& 
                               return number.has_value();
                           },
                           [&](std::string RunSettings::*field) {
+                              if (row.pixels_field) return read_width(row, text, field, run);
                               run.*field = std::string(text);
                               return true;
                           },
