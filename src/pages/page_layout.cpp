@@ -131,7 +131,7 @@ SheetPlace PageLayout::place_tile(const Raster& tile, const std::string& path,
     return place;
 }
 
-void PageLayout::write_page(CropBox box, bool last) {
+void PageLayout::write_page(CropBox box, bool last, bool full) {
     int page = geometry_.page();
     try {
         const CropBox sheet = add_headings(box);
@@ -150,7 +150,7 @@ void PageLayout::write_page(CropBox box, bool last) {
                 page_jpeg_bytes(canvas_, sheet, options_.color, options_.frame.paper.dpi,
                                 options_.quality, jpeg ? jpeg->final_path() : *pdf_path());
             if (jpeg) jpeg->write(bytes);
-            add_to_pdf(bytes, sheet);
+            add_to_pdf(bytes, sheet, full);
         } else {
             write_page_jpeg(canvas_, sheet, options_.color, options_.frame.paper.dpi,
                             options_.quality, *jpeg);
@@ -187,11 +187,14 @@ std::optional<std::string> PageLayout::pdf_path() const {
     return sheet_pdf_path(options_.output_directory, options_.output_filename);
 }
 
-void PageLayout::add_to_pdf(const std::string& jpeg, CropBox sheet) {
-    if (!pdf_)
+void PageLayout::add_to_pdf(const std::string& jpeg, CropBox sheet, bool full) {
+    if (!pdf_) {
         pdf_ = std::make_unique<SheetPdf>(*pdf_path(), options_.frame.paper, options_.pdf_title,
                                           options_.pdf_author);
-    pdf_->add_sheet({geometry_.page(), &jpeg, sheet.width, sheet.height, photographs_on_sheet_});
+        pdf_->set_input_folder(options_.input_folder);
+    }
+    pdf_->add_sheet(
+        {geometry_.page(), &jpeg, sheet.width, sheet.height, photographs_on_sheet_, full});
 }
 
 CropBox PageLayout::add_headings(CropBox tiles) {
@@ -234,7 +237,7 @@ CropBox PageLayout::add_headings(CropBox tiles) {
 }
 
 void PageLayout::write_full_page() {
-    write_page(geometry_.full_page_box(), false);
+    write_page(geometry_.full_page_box(), false, true);
     document_summary_ = "Row 1:";
     // A PDF is there to open only at the end of the run.
     if (writes_jpegs() && reporter_.opens_pages())
@@ -244,11 +247,16 @@ void PageLayout::write_full_page() {
 
 void PageLayout::start_new_sheet() {
     if (tiles_on_page_ == 0) return;
-    write_page(geometry_.last_page_box(), false);
+    write_page(geometry_.last_page_box(), false, sheet_full());
     document_summary_ = "Row 1:";
     if (writes_jpegs() && reporter_.opens_pages())
         open_page(page_path(geometry_.page(), ".jpg"), true);
     begin_next_page();
+}
+
+bool PageLayout::sheet_full() const {
+    // A row just wrapped is empty: the sheet holds every row only when that one would not fit.
+    return column_ == 0 ? geometry_.page_full() : geometry_.last_row();
 }
 
 void PageLayout::begin_next_page() {
@@ -261,7 +269,7 @@ void PageLayout::begin_next_page() {
 }
 
 int PageLayout::write_last_page() {
-    write_page(geometry_.last_page_box(), true);
+    write_page(geometry_.last_page_box(), true, sheet_full());
     int page = geometry_.page();
     if (reporter_.opens_pages()) {
         if (writes_jpegs()) open_page(page_path(page, ".jpg"), false);

@@ -50,6 +50,8 @@ struct PageOptions {
     SheetFacts facts;
     /// Fonts of the header and footer.
     CaptionFonts fonts;
+    /// The input folder as the listing names it, from which the PDF's index names folders.
+    std::string input_folder;
     /// The PDF's title and author fields.
     std::string pdf_title;
     std::string pdf_author;
@@ -106,13 +108,15 @@ private:
     void hand_over(const Raster& tile);
     void write_full_page();
     void begin_next_page();
-    void write_page(CropBox box, bool last);
+    /// Whether the sheet under construction holds every row that fits.
+    bool sheet_full() const;
+    void write_page(CropBox box, bool last, bool full);
     std::string page_path(int page, const char* extension) const;
     void open_page(const std::string& path, bool tell_reason);
     bool writes_jpegs() const { return options_.sheet_format != SheetFormat::pdf; }
     bool writes_pdf() const { return options_.sheet_format != SheetFormat::jpeg; }
     CropBox add_headings(CropBox tiles);
-    void add_to_pdf(const std::string& jpeg, CropBox sheet);
+    void add_to_pdf(const std::string& jpeg, CropBox sheet, bool full);
 
     PageOptions options_;
     ReportChannel& reporter_;
