@@ -116,6 +116,18 @@ TEST_F(PdfPages, APartFilledSheetSitsAtTheTopOfThePrintableArea) {
     for (std::size_t side = 0; side < 4; ++side) EXPECT_NEAR(tile[0].rect[side], rect[side], 1);
 }
 
+TEST_F(PdfPages, ALastSheetWithEveryRowStaysCentred) {
+    // Three photographs: two rows, the second part-filled, and no room for a third row.
+    for (int i = 1; i <= 3; ++i) make_jpeg(input / ("p" + std::to_string(i) + ".jpg"), 400, 300);
+    settings.tile_width = 1000;
+    settings.margin = "0.5in";
+    settings.sheet_format = SheetFormat::pdf;
+    run();
+    const Inked last = inked(1, 30);
+    EXPECT_NEAR(last.top, 255 - 1 - last.bottom, 1);
+    EXPECT_GT(last.top, 20);
+}
+
 TEST_F(PdfPages, TheIndexNamesFoldersAndLeadsToTheSheets) {
     std::filesystem::create_directories(input / "2024/june");
     make_jpeg(input / "top.jpg", 400, 300);
@@ -130,8 +142,7 @@ TEST_F(PdfPages, TheIndexNamesFoldersAndLeadsToTheSheets) {
     EXPECT_TRUE(std::regex_search(text, std::regex("Sheet +Row +Folder and file\n"))) << text;
     EXPECT_TRUE(std::regex_search(text, std::regex("\n1 +1 +top\\.jpg\n"))) << text;
     EXPECT_TRUE(std::regex_search(text, std::regex("\n2 +1 +2024/late\\.jpg\n"))) << text;
-    EXPECT_TRUE(std::regex_search(text, std::regex("\n3 +1 +2024/june/IMG_0041\\.jpg\n")))
-        << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("\n3 +1 +2024/june/IMG_0041\\.jpg\n"))) << text;
     // Each entry leads to its sheet's page, the entries from the top down.
     const std::vector<Link> index = links(4);
     ASSERT_EQ(index.size(), 3u);
