@@ -93,6 +93,15 @@ struct RunSettings {
     TileFit fit = TileFit::stretch;
     /// Photographs in each row; when above 0 it sets the picture width. 0: the width as set.
     std::int64_t columns = 0;
+    /// Leaves out photographs rated below it and rejected ones; -1 for none left out.
+    std::int64_t min_rating = -1;
+    /// Colour label names, separated by commas: photographs without one of them are left out.
+    /// Empty for no such filter.
+    std::string labels;
+    /// A keyword: photographs without it are left out. Empty for no such filter.
+    std::string keyword;
+    /// Draws the colour of each labelled photograph as a bar along its tile's bottom edge.
+    bool label_marks = false;
 
     // The tile cache: photographs decoded by earlier runs, kept on disk (see TileCache).
     /// Takes decoded photographs from the cache and keeps new ones there.

@@ -62,6 +62,26 @@ void paste_tile(Raster& canvas, const Raster& tile, std::int64_t left, std::int6
     }
 }
 
+// A bar of a label's colour along the tile's left edge, as wide as a fortieth of the tile's
+// height and never narrower than can be seen. It goes onto the page, never into the tile, so
+// that the tile cache and the shown tile stay the photograph's own.
+void draw_label_mark(Raster& canvas, Rgb color, std::int64_t left, std::int64_t top, int width,
+                     int height) {
+    const std::int64_t bar = std::max<std::int64_t>(3, (height + 20) / 40);
+    const std::int64_t x0 = std::max<std::int64_t>(left, 0);
+    const std::int64_t x1 = std::min<std::int64_t>(left + std::min<std::int64_t>(bar, width),
+                                                   canvas.width);
+    const std::int64_t y0 = std::max<std::int64_t>(top, 0);
+    const std::int64_t y1 = std::min<std::int64_t>(top + height, canvas.height);
+    for (std::int64_t y = y0; y < y1; ++y)
+        for (std::int64_t x = x0; x < x1; ++x) {
+            std::uint8_t* pixel = canvas.at(static_cast<int>(x), static_cast<int>(y));
+            pixel[0] = color.red;
+            pixel[1] = color.green;
+            pixel[2] = color.blue;
+        }
+}
+
 }  // namespace
 
 PageLayout::PageLayout(PageOptions options, ReportChannel& reporter)
@@ -101,11 +121,13 @@ void PageLayout::open_page(const std::string& path, bool tell_reason) {
 }
 
 SheetPlace PageLayout::place_tile(const Raster& tile, const std::string& path,
-                                  const PhotographMetadata& metadata) {
+                                  const PhotographMetadata& metadata,
+                                  std::optional<Rgb> label_mark) {
     // Tiles are laid out below the header's band.
     const std::int64_t left = geometry_.paste_x();
     const std::int64_t top = geometry_.paste_y() + options_.frame.header_band;
     paste_tile(canvas_, tile, left, top);
+    if (label_mark) draw_label_mark(canvas_, *label_mark, left, top, tile.width, tile.height);
     hand_over(tile);
     document_summary_ += "\r\n" + shown_name(path);
     ++tiles_on_page_;

@@ -81,9 +81,11 @@ public:
     /// Pastes the tile at the next place, shows it, notes it in the document map, and wraps the
     /// row and writes the page when they are full. Throws PageNotWritten when the page cannot be
     /// written.
-    /// Gives where the tile went.
+    /// Gives where the tile went. With `label_mark`, a bar of that colour runs along the tile's
+    /// left edge on the page.
     SheetPlace place_tile(const Raster& tile, const std::string& path,
-                          const PhotographMetadata& metadata = {});
+                          const PhotographMetadata& metadata = {},
+                          std::optional<Rgb> label_mark = std::nullopt);
 
     /// Names the folder of the sheet under construction, for a header's or footer's {folder}
     /// (the input folder's name until set).

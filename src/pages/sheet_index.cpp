@@ -20,6 +20,8 @@ const char* outcome_name(PhotographOutcome outcome) {
             return "skipped";
         case PhotographOutcome::failed:
             return "failed";
+        case PhotographOutcome::left_out:
+            return "left out";
     }
     return "";
 }
@@ -51,11 +53,12 @@ std::string capture_time_text(const CaptureTime& time) {
 }
 
 SheetIndex::SheetIndex(const std::string& path) : file_(path) {
-    pending_ = "sheet,row,column,path,outcome,reason,taken,width,height\r\n";
+    pending_ = "sheet,row,column,path,outcome,reason,taken,width,height,code,rating,label\r\n";
 }
 
 void SheetIndex::add(const std::string& path, SheetPlace place, PhotographOutcome outcome,
-                     const std::string& reason, const PhotographMetadata* metadata) {
+                     const std::string& reason, const PhotographMetadata* metadata,
+                     const PhotographMarks* marks) {
     if (!failure_.empty()) return;
     std::string row = place_number(place.sheet) + "," + place_number(place.row) + "," +
                       place_number(place.column) + "," + csv_field(path) + "," +
@@ -65,6 +68,13 @@ void SheetIndex::add(const std::string& path, SheetPlace place, PhotographOutcom
         row += "," + place_number(metadata->width) + "," + place_number(metadata->height);
     } else {
         row += ",,";
+    }
+    row += ",,";
+    if (marks != nullptr) {
+        if (marks->rating) row += std::to_string(*marks->rating);
+        row += "," + csv_field(marks->label);
+    } else {
+        row += ",";
     }
     pending_ += row + "\r\n";
     if (pending_.size() < kFlushBytes) return;

@@ -15,6 +15,7 @@
 #include "pages/sheet_pdf.h"
 #include "photographs/listing.h"
 #include "photographs/photograph_order.h"
+#include "run/marks_stage.h"
 #include "run/run_messages.h"
 #include "text/sheet_heading.h"
 #include "tiles/tile_pipeline.h"
@@ -145,8 +146,9 @@ void report_failure(ReportChannel& channel, const std::string& path,
 // Prepares every picture (ahead, on the pipeline's threads) and places it, strictly in list
 // order. A page that cannot be written ends it: PageNotWritten goes to the caller.
 void place_photographs(const RunPlan& plan, const std::vector<std::string>& listing,
-                       PageLayout& layout, ReportChannel& channel,
-                       const RunEnvironment& environment, int& placed_up_to, SheetIndex* index) {
+                       const std::vector<PhotographMarks>& marks, PageLayout& layout,
+                       ReportChannel& channel, const RunEnvironment& environment,
+                       int& placed_up_to, SheetIndex* index) {
     const RunSettings& settings = plan.settings;
     const int total_photographs = static_cast<int>(listing.size());
     std::optional<TileCache> cache;
@@ -159,7 +161,11 @@ void place_photographs(const RunPlan& plan, const std::vector<std::string>& list
     const TileRecipe recipe = run_tile_recipe(plan, cache ? &*cache : nullptr);
     std::optional<CaptionFonts> caption_fonts;
     if (settings.overlay) caption_fonts = environment.caption_fonts;
-    TilePipeline pipeline(listing, recipe, caption_fonts, environment.jobs, plan.captions);
+    // Captions take the marks only when they show them.
+    std::vector<PhotographMarks> caption_marks;
+    if (caption_fonts && shows_marks(plan.captions.text)) caption_marks = marks;
+    TilePipeline pipeline(listing, recipe, caption_fonts, environment.jobs, plan.captions,
+                          std::move(caption_marks));
 
     int skipped_files = 0;
     // With a page per folder: the folder of the pictures placed last, and its path from the
@@ -182,10 +188,12 @@ void place_photographs(const RunPlan& plan, const std::vector<std::string>& list
         channel.write("Processing " + name + " (" + std::to_string(n) + " of " +
                       std::to_string(total_photographs) + ")");
         placed_up_to = n;
+        const PhotographMarks* marked = marks.empty() ? nullptr : &marks[n - 1];
         PreparedTile prepared = pipeline.take_next();
         if (auto* failure = std::get_if<PhotographFailure>(&prepared)) {
             report_failure(channel, path, *failure);
-            if (index) index->add(path, {}, PhotographOutcome::failed, failure->text, nullptr);
+            if (index)
+                index->add(path, {}, PhotographOutcome::failed, failure->text, nullptr, marked);
         } else if (auto* skipped = std::get_if<SkippedForShape>(&prepared)) {
             ++skipped_files;
             std::string ratio = format_ratio(skipped->proportions);
@@ -193,19 +201,24 @@ void place_photographs(const RunPlan& plan, const std::vector<std::string>& list
                           ":1 (skipped file # " + std::to_string(skipped_files) + ")");
             if (index)
                 index->add(path, {}, PhotographOutcome::skipped, "aspect ratio is " + ratio + ":1",
-                           &skipped->metadata);
+                           &skipped->metadata, marked);
         } else {
             const TileReady& ready = std::get<TileReady>(prepared);
             try {
-                SheetPlace place = layout.place_tile(ready.tile, path, ready.metadata);
-                if (index) index->add(path, place, PhotographOutcome::placed, "", &ready.metadata);
+                std::optional<Rgb> label_mark;
+                if (settings.label_marks && marked) label_mark = label_color(marked->label);
+                SheetPlace place = layout.place_tile(ready.tile, path, ready.metadata, label_mark);
+                if (index)
+                    index->add(path, place, PhotographOutcome::placed, "", &ready.metadata,
+                               marked);
             } catch (const PageNotWritten&) {
                 throw;
             } catch (const std::exception&) {
                 PhotographFailure failure = current_failure();
                 report_failure(channel, path, failure);
                 if (index)
-                    index->add(path, {}, PhotographOutcome::failed, failure.text, &ready.metadata);
+                    index->add(path, {}, PhotographOutcome::failed, failure.text, &ready.metadata,
+                               marked);
             }
         }
         channel.progress(n, total_photographs);
@@ -242,6 +255,14 @@ bool run(const RunPlan& plan, ReportChannel& channel, const RunEnvironment& envi
     std::optional<std::vector<std::string>> listing = list_stage(settings, channel);
     if (!listing) return false;
     if (listing->empty() && stops_without_photographs(settings, channel, environment)) return false;
+    // The filters of marks leave photographs out before they are counted.
+    MarkedListing marked = select_by_marks(std::move(*listing), plan, channel);
+    *listing = std::move(marked.paths);
+    if (listing->empty() && !marked.left_out.empty() && environment.stops_without_photographs) {
+        refuse_run(channel, "The filters left out every photograph.",
+                   "No pages created: the filters left out every photograph.   ");
+        return false;
+    }
     int total_photographs = static_cast<int>(listing->size());
     channel.write("There are " + std::to_string(total_photographs) +
                   " pics to be mosavoed. Or is it mosavat?");
@@ -262,6 +283,7 @@ bool run(const RunPlan& plan, ReportChannel& channel, const RunEnvironment& envi
         }
     }
     arrange_photographs(*listing, settings, environment, seed);
+    const std::vector<PhotographMarks> marks = marks_in_order(*listing, marked);
 
     PageOptions page_options;
     page_options.tile_width = plan.tile_width;
@@ -288,8 +310,12 @@ bool run(const RunPlan& plan, ReportChannel& channel, const RunEnvironment& envi
 
     int placed_up_to = 0;
     try {
-        place_photographs(plan, *listing, layout, channel, environment, placed_up_to,
+        place_photographs(plan, *listing, marks, layout, channel, environment, placed_up_to,
                           index ? &*index : nullptr);
+        if (index)
+            for (const auto& [path, reason] : marked.left_out)
+                index->add(path, {}, PhotographOutcome::left_out, reason, nullptr,
+                           &marked.marks[path]);
         int pages = layout.write_last_page();
         bool complete = true;
         if (index) {

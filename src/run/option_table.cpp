@@ -132,6 +132,28 @@ const std::vector<OptionRow>& rows() {
          .refusal = "Invalid number of columns: use a whole number from 1 up",
          .page = Page::photographs, .label = "Columns:", .note = "0 for as many as the width allows",
          .spin_lowest = 0, .spin_highest = 1000},
+        {.name = "min-rating", .takes_value = true, .key = "min_rating",
+         .help = "      --min-rating N  leave out photographs rated below N stars (0 to 5) and rejected\n"
+                 "                      ones, as their XMP or its sidecar says\n",
+         .field = &S::min_rating, .lowest = 0, .highest = 5,
+         .refusal = "Invalid minimum rating: use a whole number from 0 to 5",
+         .redraws_tiles = true, .page = Page::photographs, .label = "Lowest rating:",
+         .note = "stars; -1 keeps every photograph, 0 leaves out rejected ones",
+         .spin_lowest = -1, .spin_highest = 5},
+        {.name = "label", .takes_value = true, .key = "labels",
+         .help = "      --label NAME[,NAME]  leave out photographs without one of these colour\n"
+                 "                      labels (Red, Yellow, Green, Blue, Purple, ...)\n",
+         .field = &S::labels, .redraws_tiles = true, .page = Page::photographs,
+         .label = "Colour labels:", .note = "such as Red,Green; empty for every photograph"},
+        {.name = "keyword", .takes_value = true, .key = "keyword",
+         .help = "      --keyword WORD  leave out photographs without this keyword\n",
+         .field = &S::keyword, .redraws_tiles = true, .page = Page::photographs,
+         .label = "Keyword:", .note = "empty for every photograph"},
+        {.name = "label-marks", .key = "label_marks",
+         .help = "      --label-marks   draw the colour label of each photograph as a bar along the\n"
+                 "                      left edge of its tile\n",
+         .field = &S::label_marks, .page = Page::photographs,
+         .label = "Show colour labels as a bar along the left of the tile"},
         {.name = "jobs", .short_name = 'j', .takes_value = true,
          .help = "  -j, --jobs N        threads that prepare photographs (default: one per core)\n",
          .lowest = 0, .highest = 256,
@@ -158,7 +180,8 @@ const std::vector<OptionRow>& rows() {
          .help = "      --caption TEMPLATE  what each tile says (turns captions on); placeholders:\n"
                  "                      {caption} (the file name as --overlay shows it, the default),\n"
                  "                      {name}, {stem}, {relpath}, {n}, {date}, {time}, {camera}, {lens},\n"
-                 "                      {exposure}, {size}; {{ and }} for braces, \\n for a second line.\n"
+                 "                      {exposure}, {size}, {rating} (stars), {label}, {keywords};\n"
+                 "                      {{ and }} for braces, \\n for a second line.\n"
                  "                      The text around a field the photograph lacks is left out.\n",
          .section = Section::caption, .field = &S::caption_template, .also_on = &S::overlay,
          .redraws_tiles = true, .page = Page::caption, .label = "Caption:"},

@@ -58,14 +58,23 @@ std::optional<CaptionFit> parse_caption_fit(std::string_view word) {
 }
 
 const std::vector<std::string>& caption_fields() {
-    static const std::vector<std::string> fields = {"caption", "name",     "stem", "relpath",
-                                                    "n",       "date",     "time", "camera",
-                                                    "lens",    "exposure", "size"};
+    static const std::vector<std::string> fields = {
+        "caption", "name", "stem",     "relpath", "n",      "date",  "time",
+        "camera",  "lens", "exposure", "size",    "rating", "label", "keywords"};
     return fields;
 }
 
 TextTemplate parse_caption_template(std::string_view text, std::string& problem) {
     return TextTemplate::parse(text, caption_fields(), problem);
+}
+
+bool shows_marks(const TextTemplate& text) {
+    for (const TextTemplate::Line& line : text.lines())
+        for (const TextTemplate::Piece& piece : line)
+            if (piece.is_field &&
+                (piece.text == "rating" || piece.text == "label" || piece.text == "keywords"))
+                return true;
+    return false;
 }
 
 TextTemplate CaptionOptions::default_text() {
@@ -84,6 +93,15 @@ std::string caption_field(const std::string& name, const CaptionSubject& subject
     if (name == "stem") return shown_name(stem_of(file_name_of(subject.path)));
     if (name == "relpath") return shown_name(relative_path(subject.path, input_folder));
     if (name == "n") return subject.number > 0 ? std::to_string(subject.number) : std::string();
+    if (name == "rating" || name == "label" || name == "keywords") {
+        if (!subject.marks) return {};
+        if (name == "rating") return rating_stars(subject.marks->rating);
+        if (name == "label") return shown_name(subject.marks->label);
+        std::string words;
+        for (const std::string& word : subject.marks->keywords)
+            words += (words.empty() ? "" : ", ") + shown_name(word);
+        return words;
+    }
     if (!subject.metadata) return {};
     const PhotographMetadata& metadata = *subject.metadata;
     if (name == "date" && metadata.taken)

@@ -26,8 +26,9 @@ std::size_t tile_window(std::size_t workers, std::uint64_t tile_bytes) {
 
 TilePipeline::TilePipeline(std::vector<std::string> paths, TileRecipe recipe,
                            std::optional<CaptionFonts> caption_fonts, int workers,
-                           CaptionOptions caption_options)
+                           CaptionOptions caption_options, std::vector<PhotographMarks> marks)
     : paths_(std::move(paths)),
+      marks_(std::move(marks)),
       recipe_(recipe),
       caption_fonts_(std::move(caption_fonts)),
       caption_options_(std::move(caption_options)) {
@@ -68,7 +69,8 @@ void TilePipeline::work() {
         if (stopping_ || next_to_claim_ >= paths_.size()) return;
         std::size_t index = next_to_claim_++;
         lock.unlock();
-        PreparedTile prepared = prepare_tile(paths_[index], recipe, static_cast<int>(index) + 1);
+        PreparedTile prepared = prepare_tile(paths_[index], recipe, static_cast<int>(index) + 1,
+                                             index < marks_.size() ? &marks_[index] : nullptr);
         lock.lock();
         ready_.emplace(index, std::move(prepared));
         tile_ready_.notify_all();

@@ -5,14 +5,15 @@
 
 namespace mosavo {
 
-PreparedTile prepare_tile(const std::string& path, const TileRecipe& recipe, int number) {
+PreparedTile prepare_tile(const std::string& path, const TileRecipe& recipe, int number,
+                          const PhotographMarks* marks) {
     try {
         LoadedPhotograph picture =
             load_tile(path, recipe.tile_width, recipe.cell_height, recipe.include_odd_proportions,
                       recipe.fit, recipe.raw_previews && is_raw_file(path), recipe.cache);
         if (!picture.tile) return SkippedForShape{picture.proportions, picture.metadata};
         if (recipe.captions) {
-            recipe.captions->draw(*picture.tile, CaptionSubject{path, &picture.metadata, number},
+            recipe.captions->draw(*picture.tile, CaptionSubject{path, &picture.metadata, number, marks},
                                   recipe.tile_width, recipe.cell_height);
         }
         return TileReady{std::move(*picture.tile), std::move(picture.metadata)};
