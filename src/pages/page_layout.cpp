@@ -69,8 +69,8 @@ void draw_label_mark(Raster& canvas, Rgb color, std::int64_t left, std::int64_t 
                      int height) {
     const std::int64_t bar = std::max<std::int64_t>(3, (height + 20) / 40);
     const std::int64_t x0 = std::max<std::int64_t>(left, 0);
-    const std::int64_t x1 = std::min<std::int64_t>(left + std::min<std::int64_t>(bar, width),
-                                                   canvas.width);
+    const std::int64_t x1 =
+        std::min<std::int64_t>(left + std::min<std::int64_t>(bar, width), canvas.width);
     const std::int64_t y0 = std::max<std::int64_t>(top, 0);
     const std::int64_t y1 = std::min<std::int64_t>(top + height, canvas.height);
     for (std::int64_t y = y0; y < y1; ++y)

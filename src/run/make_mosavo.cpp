@@ -147,8 +147,8 @@ void report_failure(ReportChannel& channel, const std::string& path,
 // order. A page that cannot be written ends it: PageNotWritten goes to the caller.
 void place_photographs(const RunPlan& plan, const std::vector<std::string>& listing,
                        const std::vector<PhotographMarks>& marks, PageLayout& layout,
-                       ReportChannel& channel, const RunEnvironment& environment,
-                       int& placed_up_to, SheetIndex* index) {
+                       ReportChannel& channel, const RunEnvironment& environment, int& placed_up_to,
+                       SheetIndex* index) {
     const RunSettings& settings = plan.settings;
     const int total_photographs = static_cast<int>(listing.size());
     std::optional<TileCache> cache;
@@ -209,8 +209,7 @@ void place_photographs(const RunPlan& plan, const std::vector<std::string>& list
                 if (settings.label_marks && marked) label_mark = label_color(marked->label);
                 SheetPlace place = layout.place_tile(ready.tile, path, ready.metadata, label_mark);
                 if (index)
-                    index->add(path, place, PhotographOutcome::placed, "", &ready.metadata,
-                               marked);
+                    index->add(path, place, PhotographOutcome::placed, "", &ready.metadata, marked);
             } catch (const PageNotWritten&) {
                 throw;
             } catch (const std::exception&) {

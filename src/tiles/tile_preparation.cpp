@@ -13,7 +13,8 @@ PreparedTile prepare_tile(const std::string& path, const TileRecipe& recipe, int
                       recipe.fit, recipe.raw_previews && is_raw_file(path), recipe.cache);
         if (!picture.tile) return SkippedForShape{picture.proportions, picture.metadata};
         if (recipe.captions) {
-            recipe.captions->draw(*picture.tile, CaptionSubject{path, &picture.metadata, number, marks},
+            recipe.captions->draw(*picture.tile,
+                                  CaptionSubject{path, &picture.metadata, number, marks},
                                   recipe.tile_width, recipe.cell_height);
         }
         return TileReady{std::move(*picture.tile), std::move(picture.metadata)};

@@ -48,7 +48,7 @@ const std::array<Placeholder, 7> heading_placeholders = {{
 
 // What the caption's fields say, for the list beside the template.
 const char* caption_field_meaning(const std::string& field) {
-    static const std::array<std::pair<const char*, const char*>, 11> meanings = {{
+    static const std::array<std::pair<const char*, const char*>, 14> meanings = {{
         {"caption", "the file name as \"Overlay filename?\" prints it"},
         {"name", "the file name"},
         {"stem", "the file name without its extension"},
@@ -60,6 +60,9 @@ const char* caption_field_meaning(const std::string& field) {
         {"lens", "the lens"},
         {"exposure", "shutter, aperture and ISO"},
         {"size", "its width \u00D7 height in pixels"},
+        {"rating", "its stars from the photo manager"},
+        {"label", "its colour label"},
+        {"keywords", "its keywords"},
     }};
     for (const auto& [name, meaning] : meanings)
         if (field == name) return meaning;

@@ -225,12 +225,13 @@ TEST_F(SheetOutput, TheCsvIndexReadsBackWithEveryListedPhotograph) {
         "for r in csv.reader(open(sys.argv[1], newline=\"\")): print(\"|\".join(r[:3] + "
         "[repr(r[3])] + r[4:]))' " +
         quoted(output / "mosavo.csv"));
-    const std::string header = "sheet|row|column|'path'|outcome|reason|taken|width|height\n";
+    const std::string header =
+        "sheet|row|column|'path'|outcome|reason|taken|width|height|code|rating|label\n";
     const std::string expected =
-        header + "1|1|1|'" + (input / "a.jpg") + "'|placed||2026-05-12 14:03:22|400|300\n" +
-        "1|1|2|'" + (input / "b, \"quoted\"\\nname.jpg") + "'|placed|||400|300\n" + "|||'" +
-        (input / "notes.jpg.txt") + "'|failed|cannot identify image file|||\n" + "|||'" +
-        (input / "wide.jpg") + "'|skipped|aspect ratio is 1.78:1||1920|1080\n";
+        header + "1|1|1|'" + (input / "a.jpg") + "'|placed||2026-05-12 14:03:22|400|300|||\n" +
+        "1|1|2|'" + (input / "b, \"quoted\"\\nname.jpg") + "'|placed|||400|300|||\n" + "|||'" +
+        (input / "notes.jpg.txt") + "'|failed|cannot identify image file|||||\n" + "|||'" +
+        (input / "wide.jpg") + "'|skipped|aspect ratio is 1.78:1||1920|1080|||\n";
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(names_in(output.path()),
               (std::vector<std::string>{"mosavo.csv", "mosavo1.jpg", "mosavo1.txt"}));

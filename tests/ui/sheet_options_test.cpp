@@ -286,7 +286,11 @@ TEST_F(SheetOptionsTest, EachPageShowsItsLabelsAndNotesInItsOrder) {
          "[ ] Start a new sheet at each folder (with subdirectories)",
          "Formats:", "[ ] Show both a raw file and the JPEG of the same name",
          "Photographs are:", "Columns:", "0 for as many as the width allows",
-         "[ ] Keep decoded photographs in a cache for faster runs"},
+         "[ ] Keep decoded photographs in a cache for faster runs",
+         "Lowest rating:", "stars; -1 keeps every photograph, 0 leaves out rejected ones",
+         "Colour labels:", "such as Red,Green; empty for every photograph",
+         "Keyword:", "empty for every photograph",
+         "[ ] Show colour labels as a bar along the left of the tile"},
     };
     ASSERT_EQ(dialog.controls().pages->GetPageCount(), expected.size());
     for (std::size_t page = 0; page < expected.size(); ++page) {
