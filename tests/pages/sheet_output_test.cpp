@@ -230,7 +230,7 @@ TEST_F(SheetOutput, TheCsvIndexReadsBackWithEveryListedPhotograph) {
     const std::string expected =
         header + "1|1|1|'" + (input / "a.jpg") + "'|placed||2026-05-12 14:03:22|400|300|||\n" +
         "1|1|2|'" + (input / "b, \"quoted\"\\nname.jpg") + "'|placed|||400|300|||\n" + "|||'" +
-        (input / "notes.jpg.txt") + "'|failed|cannot identify image file|||||\n" + "|||'" +
+        (input / "notes.jpg.txt") + "'|failed|cannot identify image file||||||\n" + "|||'" +
         (input / "wide.jpg") + "'|skipped|aspect ratio is 1.78:1||1920|1080|||\n";
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(names_in(output.path()),

@@ -287,10 +287,10 @@ TEST_F(SheetOptionsTest, EachPageShowsItsLabelsAndNotesInItsOrder) {
          "Formats:", "[ ] Show both a raw file and the JPEG of the same name",
          "Photographs are:", "Columns:", "0 for as many as the width allows",
          "[ ] Keep decoded photographs in a cache for faster runs",
-         "Lowest rating:", "stars; -1 keeps every photograph, 0 leaves out rejected ones",
-         "Colour labels:", "such as Red,Green; empty for every photograph",
-         "Keyword:", "empty for every photograph",
-         "[ ] Show colour labels as a bar along the left of the tile"},
+         "Lowest rating:", "stars; -1 for all, 0 leaves out rejected",
+         "Colour labels:", "such as Red,Green; empty for all",
+         "Keyword:", "empty for all",
+         "[ ] Show colour labels as a bar beside the tile"},
     };
     ASSERT_EQ(dialog.controls().pages->GetPageCount(), expected.size());
     for (std::size_t page = 0; page < expected.size(); ++page) {
