@@ -288,8 +288,7 @@ TEST_F(SheetOptionsTest, EachPageShowsItsLabelsAndNotesInItsOrder) {
          "Photographs are:", "Columns:", "0 for as many as the width allows",
          "[ ] Keep decoded photographs in a cache for faster runs",
          "Lowest rating:", "stars; -1 for all, 0 leaves out rejected",
-         "Colour labels:", "such as Red,Green; empty for all",
-         "Keyword:", "empty for all",
+         "Colour labels:", "such as Red,Green; empty for all", "Keyword:", "empty for all",
          "[ ] Show colour labels as a bar beside the tile"},
     };
     ASSERT_EQ(dialog.controls().pages->GetPageCount(), expected.size());
