@@ -11,9 +11,11 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/cli_reporter.h"
+#include "cli/picks.h"
 #include "cli/run_ending.h"
 #include "core/run_settings.h"
 #include "core/translation.h"
@@ -257,6 +259,8 @@ std::optional<std::string> read_command_line(int argc, char** argv, RunSettings&
 }
 
 int cli_main(int argc, char** argv, CliStreams streams) {
+    if (argc > 1 && std::string_view(argv[1]) == "picks")
+        return picks_main(argc - 1, argv + 1, streams);
     Arguments arguments;
     if (std::optional<std::string> usage_error = parse(argc, argv, arguments)) {
         streams.err << "mosavo-cli: " << *usage_error << "\n\n" << option_help();

@@ -5,8 +5,10 @@
 #include <type_traits>
 
 /// Marks a text for the catalogue where it is declared (a table's row, a list of labels); it is
-/// looked up with tr() where it is shown.
-#define N_(text) text
+/// looked up with tr() where it is shown. wx declares the same marker.
+#ifndef N_
+#define N_(text) (text)
+#endif
 
 namespace mosavo {
 

@@ -102,16 +102,21 @@ void PageLayout::open_page(const std::string& path, bool tell_reason) {
     if (!failure.empty()) reporter_.page_not_opened(tell_reason ? failure : std::string());
 }
 
+SheetPlace PageLayout::next_place() const {
+    return {geometry_.page(), geometry_.row(), column_ + 1, tiles_on_page_ + 1};
+}
+
 SheetPlace PageLayout::place_tile(const Raster& tile, const std::string& path,
                                   const PhotographMetadata& metadata) {
     // Tiles are laid out below the header's band.
     const std::int64_t left = geometry_.paste_x();
     const std::int64_t top = geometry_.paste_y() + options_.frame.header_band;
+    const SheetPlace place = next_place();
     paste_tile(canvas_, tile, left, top);
     hand_over(tile);
     document_summary_ += "\r\n" + shown_name(path);
     ++tiles_on_page_;
-    const SheetPlace place{geometry_.page(), geometry_.row(), ++column_};
+    ++column_;
     photographs_on_sheet_.push_back(
         {path, place.row, place.column, left, top, tile.width, tile.height});
     if (metadata.taken) {

@@ -85,6 +85,9 @@ public:
     SheetPlace place_tile(const Raster& tile, const std::string& path,
                           const PhotographMetadata& metadata = {});
 
+    /// Where the next tile will go, as place_tile() will give it.
+    SheetPlace next_place() const;
+
     /// Names the folder of the sheet under construction, for a header's or footer's {folder}
     /// (the input folder's name until set).
     void set_sheet_folder(const std::string& name) { options_.facts.folder = name; }

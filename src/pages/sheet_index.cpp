@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/run_error.h"
+#include "core/sheet_code.h"
 
 namespace mosavo {
 
@@ -51,7 +52,7 @@ std::string capture_time_text(const CaptureTime& time) {
 }
 
 SheetIndex::SheetIndex(const std::string& path) : file_(path) {
-    pending_ = "sheet,row,column,path,outcome,reason,taken,width,height\r\n";
+    pending_ = "sheet,row,column,path,outcome,reason,taken,width,height,code,rating,label\r\n";
 }
 
 void SheetIndex::add(const std::string& path, SheetPlace place, PhotographOutcome outcome,
@@ -66,6 +67,8 @@ void SheetIndex::add(const std::string& path, SheetPlace place, PhotographOutcom
     } else {
         row += ",,";
     }
+    // The rating and label stay empty here.
+    row += "," + sheet_code_text({place.sheet, place.number}) + ",,";
     pending_ += row + "\r\n";
     if (pending_.size() < kFlushBytes) return;
     // A failed write of the index is no failure of the photograph being placed: the run goes on,

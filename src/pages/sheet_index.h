@@ -11,16 +11,19 @@ namespace mosavo {
 /// What became of a listed photograph.
 enum class PhotographOutcome { placed, skipped, failed };
 
-/// Where a photograph went: its sheet, row and column, or nowhere (all 0).
+/// Where a photograph went: its sheet, row and column, and its number on the sheet counted row
+/// by row from 1; or nowhere (all 0).
 struct SheetPlace {
     int sheet = 0;
     int row = 0;
     int column = 0;
+    int number = 0;
 };
 
 /// The index of a run as a CSV file (RFC 4180): one row for every photograph the run listed,
-/// placed or not, with where it went, what happened to it and why, its capture date and its
-/// size. Rows are written as they come; the file appears under its name only on commit().
+/// placed or not, with where it went, what happened to it and why, its capture date, its size
+/// and the code that leads back to it from paper. Rows are written as they come; the file appears
+/// under its name only on commit().
 class SheetIndex {
 public:
     /// Starts the file with its header row. Throws RunError ("write").

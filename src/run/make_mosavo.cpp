@@ -8,6 +8,7 @@
 
 #include "core/report_channel.h"
 #include "core/run_error.h"
+#include "core/sheet_code.h"
 #include "core/shown_name.h"
 #include "core/translation.h"
 #include "pages/page_geometry.h"
@@ -196,7 +197,8 @@ void place_photographs(const RunPlan& plan, const std::vector<std::string>& list
         std::string name = shown_name(file_name_of(path));
         channel.write(fill_in(tr("Processing %1$s (%2$d of %3$d)"), name, n, total_photographs));
         placed_up_to = n;
-        PreparedTile prepared = pipeline.take_next();
+        const SheetPlace next = layout.next_place();
+        PreparedTile prepared = pipeline.take_next(sheet_code_text({next.sheet, next.number}));
         if (auto* failure = std::get_if<PhotographFailure>(&prepared)) {
             report_failure(channel, path, *failure);
             if (index) index->add(path, {}, PhotographOutcome::failed, failure->text, nullptr);

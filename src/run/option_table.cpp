@@ -163,7 +163,8 @@ const std::vector<OptionRow>& rows() {
          .help = N_("      --caption TEMPLATE  what each tile says (turns captions on); placeholders:\n"
                  "                      {caption} (the file name as --overlay shows it, the default),\n"
                  "                      {name}, {stem}, {relpath}, {n}, {date}, {time}, {camera}, {lens},\n"
-                 "                      {exposure}, {size}; {{ and }} for braces, \\n for a second line.\n"
+                 "                      {exposure}, {size}, {code} (its sheet and place, as 3-17);\n"
+                 "                      {{ and }} for braces, \\n for a second line.\n"
                  "                      The text around a field the photograph lacks is left out.\n"),
          .section = Section::caption, .field = &S::caption_template, .also_on = &S::overlay,
          .redraws_tiles = true, .page = Page::caption, .label = N_("Caption:")},

@@ -5,6 +5,7 @@
 #include <optional>
 #include <variant>
 
+#include "core/sheet_code.h"
 #include "core/shown_name.h"
 #include "core/translation.h"
 #include "pages/page_geometry.h"
@@ -112,7 +113,9 @@ void make_preview_tiles(const std::vector<std::string>& paths, const RunPlan& ru
     TilePipeline pipeline(paths, recipe, caption_fonts, jobs, run.captions);
     std::size_t place = 0;
     for (std::size_t n = 0; n < paths.size(); ++n) {
-        PreparedTile prepared = pipeline.take_next();
+        // The preview shows the first sheet.
+        const SheetCode code{1, static_cast<int>(place) + 1};
+        PreparedTile prepared = pipeline.take_next(sheet_code_text(code));
         const auto* ready = std::get_if<TileReady>(&prepared);
         if (!ready) continue;
         if (!deliver(place++, shrink_raster(ready->tile, shown_width, shown_height))) return;

@@ -60,8 +60,15 @@ std::optional<CaptionFit> parse_caption_fit(std::string_view word) {
 const std::vector<std::string>& caption_fields() {
     static const std::vector<std::string> fields = {"caption", "name",     "stem", "relpath",
                                                     "n",       "date",     "time", "camera",
-                                                    "lens",    "exposure", "size"};
+                                                    "lens",    "exposure", "size", "code"};
     return fields;
+}
+
+bool template_uses(const TextTemplate& text, std::string_view field) {
+    for (const TextTemplate::Line& line : text.lines())
+        for (const TextTemplate::Piece& piece : line)
+            if (piece.is_field && piece.text == field) return true;
+    return false;
 }
 
 TextTemplate parse_caption_template(std::string_view text, std::string& problem) {
@@ -84,6 +91,7 @@ std::string caption_field(const std::string& name, const CaptionSubject& subject
     if (name == "stem") return shown_name(stem_of(file_name_of(subject.path)));
     if (name == "relpath") return shown_name(relative_path(subject.path, input_folder));
     if (name == "n") return subject.number > 0 ? std::to_string(subject.number) : std::string();
+    if (name == "code") return subject.code;
     if (!subject.metadata) return {};
     const PhotographMetadata& metadata = *subject.metadata;
     if (name == "date" && metadata.taken)

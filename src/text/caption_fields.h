@@ -20,6 +20,9 @@ std::optional<CaptionFit> parse_caption_fit(std::string_view word);
 /// The placeholders a caption template may hold, without their braces.
 const std::vector<std::string>& caption_fields();
 
+/// Whether a template holds the placeholder `field` (without its braces).
+bool template_uses(const TextTemplate& text, std::string_view field);
+
 /// Reads a caption template (see TextTemplate); `problem` says what is wrong with it, if anything.
 TextTemplate parse_caption_template(std::string_view text, std::string& problem);
 
@@ -31,6 +34,8 @@ struct CaptionSubject {
     const PhotographMetadata* metadata = nullptr;
     /// Its position in the run, from 1.
     int number = 0;
+    /// Its code on the sheets ("3-17"), once its place is known; empty before.
+    std::string code = {};
 };
 
 /// The text of the field `name` ("stem", "exposure", …) for a picture; empty when the picture

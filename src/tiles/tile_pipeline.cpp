@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <variant>
 
 namespace mosavo {
 
@@ -32,6 +34,9 @@ TilePipeline::TilePipeline(std::vector<std::string> paths, TileRecipe recipe,
       caption_fonts_(std::move(caption_fonts)),
       caption_options_(std::move(caption_options)) {
     recipe_.captions = nullptr;
+    // A tile's place depends on every photograph before it being placed or not, which the
+    // workers running ahead cannot know: such captions wait for the run to say.
+    late_captions_ = caption_fonts_ && template_uses(caption_options_.text, "code");
     std::size_t count = static_cast<std::size_t>(worker_count(workers));
     count = std::min(count, std::max<std::size_t>(paths_.size(), 1));
     // RGBA tiles; a width that no tile can have gives no tile at all, and is held to one.
@@ -54,7 +59,7 @@ TilePipeline::~TilePipeline() {
 void TilePipeline::work() {
     // A painter per thread: painters share nothing, so captions need no lock.
     std::optional<CaptionPainter> painter;
-    if (caption_fonts_) painter.emplace(*caption_fonts_, caption_options_);
+    if (caption_fonts_ && !late_captions_) painter.emplace(*caption_fonts_, caption_options_);
     TileRecipe recipe = recipe_;
     recipe.captions = painter ? &*painter : nullptr;
 
@@ -75,7 +80,7 @@ void TilePipeline::work() {
     }
 }
 
-PreparedTile TilePipeline::take_next() {
+PreparedTile TilePipeline::take_next(const std::string& code) {
     std::unique_lock lock(mutex_);
     std::size_t index = next_to_take_;
     first_held_ = index;
@@ -84,7 +89,23 @@ PreparedTile TilePipeline::take_next() {
     PreparedTile prepared = std::move(ready_.at(index));
     ready_.erase(index);
     ++next_to_take_;
+    lock.unlock();
+    if (late_captions_) draw_late_caption(prepared, index, code);
     return prepared;
+}
+
+void TilePipeline::draw_late_caption(PreparedTile& prepared, std::size_t index,
+                                     const std::string& code) {
+    auto* ready = std::get_if<TileReady>(&prepared);
+    if (!ready) return;
+    // A caption that cannot be drawn fails its photograph, as it would on a worker.
+    try {
+        if (!late_painter_) late_painter_.emplace(*caption_fonts_, caption_options_);
+        CaptionSubject subject{paths_[index], &ready->metadata, static_cast<int>(index) + 1, code};
+        late_painter_->draw(ready->tile, subject, recipe_.tile_width, recipe_.cell_height);
+    } catch (const std::exception&) {
+        prepared = current_failure();
+    }
 }
 
 }  // namespace mosavo

@@ -39,16 +39,21 @@ public:
     TilePipeline& operator=(const TilePipeline&) = delete;
 
     /// The prepared tile of the next picture of the list, waiting for it if need be. The run is
-    /// done with the tile it took before.
-    PreparedTile take_next();
+    /// done with the tile it took before. `code` is where the tile will go ("3-17"), for
+    /// captions that show it: those are drawn here, on the caller's thread, once it is known.
+    PreparedTile take_next(const std::string& code = {});
 
 private:
     void work();
+    void draw_late_caption(PreparedTile& prepared, std::size_t index, const std::string& code);
 
     const std::vector<std::string> paths_;
     TileRecipe recipe_;
     std::optional<CaptionFonts> caption_fonts_;
     CaptionOptions caption_options_;
+    /// Captions that show the code, drawn by take_next() with a painter of its own.
+    bool late_captions_ = false;
+    std::optional<CaptionPainter> late_painter_;
     std::size_t window_;
 
     std::mutex mutex_;

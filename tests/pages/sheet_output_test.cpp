@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -225,15 +226,61 @@ TEST_F(SheetOutput, TheCsvIndexReadsBackWithEveryListedPhotograph) {
         "for r in csv.reader(open(sys.argv[1], newline=\"\")): print(\"|\".join(r[:3] + "
         "[repr(r[3])] + r[4:]))' " +
         quoted(output / "mosavo.csv"));
-    const std::string header = "sheet|row|column|'path'|outcome|reason|taken|width|height\n";
+    const std::string header =
+        "sheet|row|column|'path'|outcome|reason|taken|width|height|code|rating|label\n";
     const std::string expected =
-        header + "1|1|1|'" + (input / "a.jpg") + "'|placed||2026-05-12 14:03:22|400|300\n" +
-        "1|1|2|'" + (input / "b, \"quoted\"\\nname.jpg") + "'|placed|||400|300\n" + "|||'" +
-        (input / "notes.jpg.txt") + "'|failed|cannot identify image file|||\n" + "|||'" +
-        (input / "wide.jpg") + "'|skipped|aspect ratio is 1.78:1||1920|1080\n";
+        header + "1|1|1|'" + (input / "a.jpg") + "'|placed||2026-05-12 14:03:22|400|300|1-1||\n" +
+        "1|1|2|'" + (input / "b, \"quoted\"\\nname.jpg") + "'|placed|||400|300|1-2||\n" + "|||'" +
+        (input / "notes.jpg.txt") + "'|failed|cannot identify image file||||||\n" + "|||'" +
+        (input / "wide.jpg") + "'|skipped|aspect ratio is 1.78:1||1920|1080|||\n";
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(names_in(output.path()),
               (std::vector<std::string>{"mosavo.csv", "mosavo1.jpg", "mosavo1.txt"}));
+}
+
+TEST_F(SheetOutput, EveryPlacedPhotographHasTheCodeOfItsSheetAndPlace) {
+    // Two sheets in one folder with a photograph that fails among them, then a folder of its own.
+    fs::create_directory(input / "a");
+    fs::create_directory(input / "b");
+    for (int i = 1; i <= 10; ++i)
+        make_jpeg(input / ("a/photo" + std::to_string(100 + i) + ".jpg"), 400, 300);
+    write_file(input / "a/photo102b.jpg", "not a picture");
+    make_jpeg(input / "b/last.jpg", 400, 300);
+    settings.tile_width = 1000;
+    settings.subdirs = true;
+    settings.per_folder = true;
+    settings.write_csv_index = true;
+    RecordingReporter reporter = run();
+    ASSERT_EQ(reporter.errors.size(), 2u) << ::testing::PrintToString(reporter.errors);
+
+    std::istringstream rows(
+        output_of("python3 -c 'import csv,sys\n"
+                  "for r in csv.reader(open(sys.argv[1], newline=\"\")): print(\"|\".join([r[0], "
+                  "r[4], r[9]]))' " +
+                  quoted(output / "mosavo.csv")));
+    std::string line, sheet, outcome, code;
+    std::getline(rows, line);
+    EXPECT_EQ(line, "sheet|outcome|code");
+    // Places count up from 1 on each sheet; a photograph that is not placed takes none.
+    std::map<std::string, int> placed_on;
+    std::vector<std::string> first_codes;
+    int rows_read = 0;
+    while (std::getline(rows, line)) {
+        ++rows_read;
+        std::istringstream fields(line);
+        std::getline(fields, sheet, '|');
+        std::getline(fields, outcome, '|');
+        std::getline(fields, code);
+        if (outcome != "placed") {
+            EXPECT_EQ(line, "|failed|") << "no sheet and no code";
+            continue;
+        }
+        const int place = ++placed_on[sheet];
+        EXPECT_EQ(code, sheet + "-" + std::to_string(place)) << line;
+        if (place == 1) first_codes.push_back(code);
+    }
+    EXPECT_EQ(rows_read, 12);
+    EXPECT_EQ(first_codes, (std::vector<std::string>{"1-1", "2-1", "3-1"}));
 }
 
 TEST_F(SheetOutput, HeaderAndFooterFrameTheTiles) {

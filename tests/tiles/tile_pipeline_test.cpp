@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <variant>
 
 #include "run/make_mosavo.h"
 #include "support/test_support.h"
+#include "text/caption_font.h"
 
 namespace mosavo {
 namespace {
@@ -74,6 +76,42 @@ TEST(TilePipeline, AnyNumberOfWorkersGivesTheSameRun) {
         EXPECT_EQ(many.lines, one.lines) << jobs;
         EXPECT_EQ(many.statuses, one.statuses) << jobs;
         EXPECT_TRUE(many.files == one.files) << jobs << " workers wrote other pages or maps";
+    }
+}
+
+TEST(TilePipeline, CaptionsShowTheCodeTheRunGivesAsTheTileIsTaken) {
+    TempDir input;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3; ++i) {
+        paths.push_back(input / ("p" + std::to_string(i) + ".jpg"));
+        make_jpeg(paths.back(), 400, 300);
+    }
+    const CaptionFonts fonts = find_caption_fonts();
+    ASSERT_FALSE(fonts.bold.empty()) << "install-deps installs fonts";
+    auto caption = [](const std::string& text) {
+        CaptionOptions options;
+        std::string problem;
+        options.text = parse_caption_template(text, problem);
+        EXPECT_EQ(problem, "") << text;
+        return options;
+    };
+    TileRecipe recipe;
+    recipe.tile_width = 300;
+    recipe.cell_height = 225;
+    // Each tile says the code it was taken with, as a tile whose caption is that text does;
+    // taken without one, the field is empty and so is the text around it.
+    TilePipeline pipeline(paths, recipe, fonts, 2, caption("#{code}"));
+    const std::string codes[] = {"3-17", "12-1", ""};
+    for (std::size_t n = 0; n < paths.size(); ++n) {
+        const PreparedTile taken = pipeline.take_next(codes[n]);
+        ASSERT_TRUE(std::holds_alternative<TileReady>(taken)) << n;
+        CaptionPainter painter(fonts, caption(codes[n].empty() ? "" : "#" + codes[n]));
+        TileRecipe literal = recipe;
+        literal.captions = &painter;
+        const PreparedTile expected = prepare_tile(paths[n], literal, int(n) + 1);
+        EXPECT_EQ(testing::jpeg_of(std::get<TileReady>(taken).tile),
+                  testing::jpeg_of(std::get<TileReady>(expected).tile))
+            << codes[n];
     }
 }
 

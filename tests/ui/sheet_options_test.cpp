@@ -27,6 +27,7 @@
 #include "run/option_table.h"
 #include "settings/settings_store.h"
 #include "settings/sheet_options.h"
+#include "text/caption_fields.h"
 #include "ui/sheet_options_dialog.h"
 #include "ui/sheet_preview_panel.h"
 #include "ui/wx_text.h"
@@ -340,6 +341,17 @@ std::vector<std::string> ItemsOf(const wxItemContainerImmutable& list) {
 
 std::vector<std::string> Texts(std::span<const std::string_view> words) {
     return {words.begin(), words.end()};
+}
+
+TEST_F(SheetOptionsTest, TheCaptionPageOffersEveryPlaceholderWithWhatItSays) {
+    SheetOptionsDialog dialog(Open(), RunSettings{}, CaptionFonts{});
+    const std::vector<std::string> items = ItemsOf(*dialog.controls().caption_placeholders);
+    ASSERT_EQ(items.size(), caption_fields().size());
+    for (std::size_t n = 0; n < items.size(); ++n) {
+        const std::string start = "{" + caption_fields()[n] + "}  ";
+        EXPECT_TRUE(items[n].starts_with(start) && items[n].size() > start.size()) << items[n];
+    }
+    EXPECT_EQ(items.back(), "{code}  its sheet and place, as 3-17, to find it again");
 }
 
 TEST_F(SheetOptionsTest, ListsAndSpinControlsAreMadeFromTheirRows) {
