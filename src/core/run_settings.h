@@ -59,6 +59,8 @@ struct RunSettings {
     CaptionPosition caption_position = CaptionPosition::bottom;
     bool caption_band = false;
     CaptionFit caption_fit = CaptionFit::cut;
+    /// The strftime pattern of the dates in captions and headings: ISO 8601 ("2026-05-12").
+    std::string date_format = "%Y-%m-%d";
 
     // Paper and print output. The defaults make today's sheets: a JPEG per sheet of US Letter
     // in landscape at 300 dpi, without header, footer or index.

@@ -198,7 +198,8 @@ void PageLayout::add_to_pdf(const std::string& jpeg, CropBox sheet) {
     if (!pdf_)
         pdf_ = std::make_unique<SheetPdf>(*pdf_path(), options_.frame.paper, options_.pdf_title,
                                           options_.pdf_author);
-    pdf_->add_sheet({geometry_.page(), &jpeg, sheet.width, sheet.height, photographs_on_sheet_});
+    pdf_->add_sheet(
+        {geometry_.page(), &jpeg, sheet.width, sheet.height, photographs_on_sheet_, sheet_folder_});
 }
 
 CropBox PageLayout::add_headings(CropBox tiles) {

@@ -89,8 +89,11 @@ public:
     SheetPlace next_place() const;
 
     /// Names the folder of the sheet under construction, for a header's or footer's {folder}
-    /// (the input folder's name until set).
-    void set_sheet_folder(const std::string& name) { options_.facts.folder = name; }
+    /// (the input folder's name until set) and for its bookmark in the PDF (none until set).
+    void set_sheet_folder(const std::string& name) {
+        options_.facts.folder = name;
+        sheet_folder_ = name;
+    }
 
     /// Writes the page under construction, when it holds a tile, cropped as a last page is, and
     /// starts the next one: the tiles placed after it begin a page of their own. Throws
@@ -129,6 +132,8 @@ private:
     // Paper and print output.
     int column_ = 0;
     std::vector<PlacedPhotograph> photographs_on_sheet_;
+    /// The folder set for the sheet under construction; empty when none was.
+    std::string sheet_folder_;
     std::optional<CaptureTime> first_taken_;
     std::optional<CaptureTime> last_taken_;
     std::unique_ptr<Lettering> lettering_;

@@ -40,6 +40,12 @@ std::string valid_utf8(const std::string& text) {
     return encode_utf8(decode_utf8(text));
 }
 
+// A sheet's bookmark: its number, and the folder it shows when it has one.
+std::string bookmark_title(const FinishedSheet& sheet) {
+    if (sheet.folder.empty()) return "Sheet " + std::to_string(sheet.number);
+    return "Sheet " + std::to_string(sheet.number) + " \u2014 " + sheet.folder;
+}
+
 // A file URI for a path: every byte but the unreserved ones and "/" percent-encoded, so no
 // quote or backslash reaches cairo's attribute text.
 std::string file_uri(const std::string& path) {
@@ -196,7 +202,7 @@ void SheetPdf::add_sheet(const FinishedSheet& sheet) {
     // place on the page too: without one cairo writes no coordinates a reader can use.
     const std::string page = "page=" + std::to_string(pages_ + 1);
     int sheet_item = cairo_pdf_surface_add_outline(
-        cairo_->surface, CAIRO_PDF_OUTLINE_ROOT, ("Sheet " + std::to_string(sheet.number)).c_str(),
+        cairo_->surface, CAIRO_PDF_OUTLINE_ROOT, valid_utf8(bookmark_title(sheet)).c_str(),
         (page + " pos=[0 0]").c_str(), static_cast<cairo_pdf_outline_flags_t>(0));
     // Cairo 1.16 numbers the marked content of a page with links for a structure tree, and
     // writes that tree only when a structure element holds the links: without one, the document

@@ -30,6 +30,8 @@ struct FinishedSheet {
     std::int64_t width = 0;
     std::int64_t height = 0;
     std::vector<PlacedPhotograph> pictures;
+    /// The folder whose photographs the sheet shows, named in its bookmark; empty for none.
+    std::string folder;
 };
 
 /// A run's sheets as one PDF, a page per sheet at the paper's true size, written as the sheets

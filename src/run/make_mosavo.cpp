@@ -243,7 +243,8 @@ void set_print_options(const RunPlan& plan, const RunEnvironment& environment,
     std::time_t now = std::time(nullptr);
     std::tm today{};
     localtime_r(&now, &today);
-    options.facts.date = short_date(today.tm_year + 1900, today.tm_mon + 1, today.tm_mday);
+    options.facts.today = {today.tm_year + 1900, today.tm_mon + 1, today.tm_mday,
+                           today.tm_hour,        today.tm_min,     today.tm_sec};
     options.fonts = environment.caption_fonts;
     options.pdf_title = settings.output_filename + ": contact sheets of " + options.facts.folder;
     options.pdf_author = account_name();

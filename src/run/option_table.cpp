@@ -197,6 +197,12 @@ const std::vector<OptionRow>& rows() {
          .refusal = N_("Invalid caption fit: use cut, shrink or ellipsis..."),
          .redraws_tiles = true, .page = Page::caption, .label = N_("A long caption is:"),
          .labels = kCaptionFitLabels},
+        {.name = "date-format", .takes_value = true, .key = "date_format",
+         .help = N_("      --date-format PATTERN  how {date} in captions and {date}, {first}, {last} in\n"
+                 "                      headers write a day: an strftime pattern such as %d.%m.%Y\n"
+                 "                      (default: %Y-%m-%d)\n"),
+         .section = Section::caption, .field = &S::date_format, .redraws_tiles = true,
+         .page = Page::caption, .label = N_("Date format:"), .note = N_("such as %Y-%m-%d or %d %B %Y")},
 
         {.name = "paper", .takes_value = true, .key = "paper",
          .help = N_("      --paper NAME    letter, legal, tabloid, a5, a4, a3, or a size such as\n"

@@ -7,11 +7,13 @@
 #include <tuple>
 
 #include "core/border_color.h"
+#include "core/shown_name.h"
 #include "core/translation.h"
 #include "pages/page_geometry.h"
 #include "pages/paper.h"
 #include "pages/row_columns.h"
 #include "run/run_plan.h"
+#include "text/date_text.h"
 #include "text/sheet_heading.h"
 
 namespace mosavo {
@@ -41,6 +43,25 @@ std::string known_placeholders() {
         text += field;
     }
     return text;
+}
+
+// What a date pattern that cannot write dates is told, naming it as the log names files.
+std::optional<std::string> date_format_refusal(const std::string& pattern) {
+    const std::string shown = shown_name(pattern);
+    switch (date_format_problem(pattern)) {
+        case DateFormatProblem::none:
+        case DateFormatProblem::empty:
+            return std::nullopt;
+        case DateFormatProblem::unfinished:
+            return fill_in(tr("Invalid date format \"%1$s\": it ends inside a %2$s conversion; "
+                              "write %3$s for a percent sign..."),
+                           shown, "%", "%%");
+        case DateFormatProblem::too_long:
+            return fill_in(tr("Invalid date format \"%1$s\": it writes more than %2$s "
+                              "characters; use a shorter pattern..."),
+                           shown, std::to_string(kLongestDateText));
+    }
+    return std::nullopt;
 }
 
 std::string shortest_number(double value) {
@@ -291,6 +312,13 @@ std::vector<SettingsProblem> check_run_settings(const RunSettings& settings, Run
             {Setting::caption_size,
              fill_in(tr("Invalid caption size: use %1$s to %2$s points..."),
                      shortest_number(kSmallestCaptionSize), shortest_number(kLargestCaptionSize))});
+    // An empty pattern, as a cleared field in the dialog leaves it, is the ISO default.
+    const std::string date_pattern =
+        settings.date_format.empty() ? std::string(kIsoDateFormat) : settings.date_format;
+    if (std::optional<std::string> problem = date_format_refusal(date_pattern))
+        problems.push_back({Setting::date_format, *problem});
+    else
+        plan.captions.date_format = plan.facts.dates = DateFormat(date_pattern);
     problems.insert(problems.end(), paper_problems.begin(), paper_problems.end());
 
     // Which photographs, in what order, and how each fills its tile.

@@ -21,6 +21,7 @@ enum class Setting {
     caption_template,
     caption_color,
     caption_size,
+    date_format,
     // paper and print output
     paper,
     dpi,

@@ -77,7 +77,7 @@ SheetPlan plan_first_sheet(const RunPlan& run, std::size_t most_tiles) {
 std::string first_sheet_heading(const RunPlan& run, const HeadingText& heading, int count) {
     SheetFacts facts = run.facts;
     facts.page = 1;
-    facts.date = short_date(2026, 1, 1);
+    facts.today = {2026, 1, 1};
     facts.count = count;
     return fill_heading(heading, facts);
 }

@@ -48,9 +48,12 @@ CaptionPlan CaptionPainter::plan(const CaptionSubject& subject, long long tile_w
     face.prepare(fonts_);
     long long size = chosen_size(options_, tile_width);
     face.set_size(size);
-    std::vector<std::string> texts = options_.text.expand([&](const std::string& name) {
-        return caption_field(name, subject, options_.input_folder);
-    });
+    const std::vector<TextTemplate::Line> pieces =
+        options_.text.expand_pieces([&](const std::string& name) {
+            return caption_field(name, subject, options_.input_folder, options_.date_format);
+        });
+    std::vector<std::string> texts;
+    for (const TextTemplate::Line& line : pieces) texts.push_back(TextTemplate::joined(line));
     // A caption with nothing to say gets no band either.
     if (std::all_of(texts.begin(), texts.end(), [](const std::string& t) { return t.empty(); }))
         texts.clear();
@@ -88,8 +91,10 @@ CaptionPlan CaptionPainter::plan(const CaptionSubject& subject, long long tile_w
     for (long long k = 0; k < count; ++k) {
         std::string text = texts[k];
         if (options_.fit == CaptionFit::ellipsis) {
-            text = shorten_in_middle(text, room(),
-                                     [&](const std::string& t) { return face.lay_out(t).width; });
+            // A line of several fields gives up the widest first, so that the short ones (the
+            // date, the exposure) stay whole.
+            text = shorten_fields(pieces[k], room(),
+                                  [&](const std::string& t) { return face.lay_out(t).width; });
         }
         const Layout layout = face.lay_out(text);
         CaptionBox box;

@@ -32,6 +32,8 @@ struct CaptionOptions {
     CaptionFit fit = CaptionFit::cut;
     /// The run's input folder, which {relpath} is relative to.
     std::string input_folder;
+    /// How {date} writes the day.
+    DateFormat date_format;
 
     static TextTemplate default_text();
 };

@@ -85,7 +85,7 @@ long long caption_pixels_of_points(double points, std::int64_t dpi) {
 }
 
 std::string caption_field(const std::string& name, const CaptionSubject& subject,
-                          const std::string& input_folder) {
+                          const std::string& input_folder, const DateFormat& dates) {
     if (name == "caption") return caption_text(subject.path);
     if (name == "name") return shown_name(file_name_of(subject.path));
     if (name == "stem") return shown_name(stem_of(file_name_of(subject.path)));
@@ -94,9 +94,7 @@ std::string caption_field(const std::string& name, const CaptionSubject& subject
     if (name == "code") return subject.code;
     if (!subject.metadata) return {};
     const PhotographMetadata& metadata = *subject.metadata;
-    if (name == "date" && metadata.taken)
-        return std::to_string(metadata.taken->year) + "-" + two_digits(metadata.taken->month) +
-               "-" + two_digits(metadata.taken->day);
+    if (name == "date" && metadata.taken) return dates.format(*metadata.taken);
     if (name == "time" && metadata.taken)
         return two_digits(metadata.taken->hour) + ":" + two_digits(metadata.taken->minute) + ":" +
                two_digits(metadata.taken->second);

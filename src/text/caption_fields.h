@@ -9,6 +9,7 @@
 #include "core/run_settings.h"
 #include "photographs/photograph_metadata.h"
 #include "text/caption_template.h"
+#include "text/date_text.h"
 
 namespace mosavo {
 
@@ -40,9 +41,9 @@ struct CaptionSubject {
 
 /// The text of the field `name` ("stem", "exposure", …) for a picture; empty when the picture
 /// does not tell. Texts that come from file names or tags show control characters escaped, as
-/// the log does. `input_folder` is what {relpath} is relative to.
+/// the log does. `input_folder` is what {relpath} is relative to; `dates` writes {date}.
 std::string caption_field(const std::string& name, const CaptionSubject& subject,
-                          const std::string& input_folder);
+                          const std::string& input_folder, const DateFormat& dates);
 
 /// The points in which a user gives a caption size become pixels at the sheet's resolution.
 long long caption_pixels_of_points(double points, std::int64_t dpi = 300);

@@ -18,49 +18,6 @@ void add_text(TextTemplate::Line& line, std::string_view text) {
     }
 }
 
-std::string expand_line(const TextTemplate::Line& line,
-                        const std::function<std::string(const std::string&)>& value_of) {
-    std::vector<std::string> values(line.size());
-    std::size_t first_field = line.size(), last_field = line.size();
-    bool any_filled = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (!line[i].is_field) continue;
-        values[i] = value_of(line[i].text);
-        if (first_field == line.size()) first_field = i;
-        last_field = i;
-        any_filled = any_filled || !values[i].empty();
-    }
-    if (first_field == line.size()) {
-        std::string text;
-        for (const TextTemplate::Piece& piece : line) text += piece.text;
-        return text;
-    }
-    if (!any_filled) return {};
-
-    // A literal piece belongs to the field after it, except for the text after the last field,
-    // which belongs to that field.
-    std::string text;
-    bool filled_before = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i].is_field) {
-            if (!values[i].empty()) {
-                text += values[i];
-                filled_before = true;
-            }
-            continue;
-        }
-        if (i > last_field) {
-            if (!values[last_field].empty()) text += line[i].text;
-            continue;
-        }
-        // Literal pieces alternate with fields, so the piece after this one is the field it
-        // leads to; between fields it also needs a filled field before it.
-        const bool leads_to_filled = !values[i + 1].empty();
-        if (leads_to_filled && (filled_before || i < first_field)) text += line[i].text;
-    }
-    return text;
-}
-
 }  // namespace
 
 TextTemplate TextTemplate::parse(std::string_view text,
@@ -119,16 +76,65 @@ TextTemplate TextTemplate::parse(std::string_view text,
     return parsed;
 }
 
-std::vector<std::string> TextTemplate::expand(
-    const std::function<std::string(const std::string& field)>& value_of) const {
-    std::vector<std::string> expanded;
+TextTemplate::Line TextTemplate::shown_pieces(const Line& line, const ValueOf& value_of) {
+    std::vector<std::string> values(line.size());
+    std::size_t first_field = line.size(), last_field = line.size();
+    bool any_filled = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (!line[i].is_field) continue;
+        values[i] = value_of(line[i].text);
+        if (first_field == line.size()) first_field = i;
+        last_field = i;
+        any_filled = any_filled || !values[i].empty();
+    }
+    if (first_field == line.size()) return line;
+    if (!any_filled) return {};
+
+    // A literal piece belongs to the field after it, except for the text after the last field,
+    // which belongs to that field.
+    Line shown;
+    bool filled_before = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i].is_field) {
+            if (!values[i].empty()) {
+                shown.push_back({true, values[i]});
+                filled_before = true;
+            }
+            continue;
+        }
+        if (i > last_field) {
+            if (!values[last_field].empty()) add_text(shown, line[i].text);
+            continue;
+        }
+        // Literal pieces alternate with fields, so the piece after this one is the field it
+        // leads to; between fields it also needs a filled field before it.
+        const bool leads_to_filled = !values[i + 1].empty();
+        if (leads_to_filled && (filled_before || i < first_field)) add_text(shown, line[i].text);
+    }
+    return shown;
+}
+
+std::string TextTemplate::joined(const Line& pieces) {
+    std::string text;
+    for (const Piece& piece : pieces) text += piece.text;
+    return text;
+}
+
+std::vector<TextTemplate::Line> TextTemplate::expand_pieces(const ValueOf& value_of) const {
+    std::vector<Line> expanded;
     for (const Line& line : lines_) {
         const bool has_field =
             std::any_of(line.begin(), line.end(), [](const Piece& p) { return p.is_field; });
-        std::string text = expand_line(line, value_of);
-        if (has_field && text.empty()) continue;
-        expanded.push_back(std::move(text));
+        Line shown = shown_pieces(line, value_of);
+        if (has_field && joined(shown).empty()) continue;
+        expanded.push_back(std::move(shown));
     }
+    return expanded;
+}
+
+std::vector<std::string> TextTemplate::expand(const ValueOf& value_of) const {
+    std::vector<std::string> expanded;
+    for (const Line& line : expand_pieces(value_of)) expanded.push_back(joined(line));
     return expanded;
 }
 

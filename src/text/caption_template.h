@@ -32,9 +32,22 @@ public:
     static TextTemplate parse(std::string_view text, const std::vector<std::string>& known_fields,
                               std::string& problem);
 
+    /// Looks a field up by its name; empty when the subject lacks it.
+    using ValueOf = std::function<std::string(const std::string& field)>;
+
     /// The lines of the text, with every field looked up by its name.
-    std::vector<std::string> expand(
-        const std::function<std::string(const std::string& field)>& value_of) const;
+    std::vector<std::string> expand(const ValueOf& value_of) const;
+
+    /// The lines as expand() gives them, each as the pieces that show: its literal text, and
+    /// each filled field with `text` its value.
+    std::vector<Line> expand_pieces(const ValueOf& value_of) const;
+
+    /// The pieces of one line that show, by the rule for empty fields above; none when the line
+    /// has fields and all of them are empty.
+    static Line shown_pieces(const Line& line, const ValueOf& value_of);
+
+    /// The pieces' texts one after the other.
+    static std::string joined(const Line& pieces);
 
     const std::vector<Line>& lines() const { return lines_; }
 

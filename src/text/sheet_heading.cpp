@@ -1,9 +1,5 @@
 #include "text/sheet_heading.h"
 
-#include <ctime>
-#include <iomanip>
-#include <locale>
-#include <sstream>
 #include <string_view>
 
 #include "core/translation.h"
@@ -21,17 +17,17 @@ bool known(std::string_view name) {
     return false;
 }
 
-std::string capture_day(const std::optional<CaptureTime>& time) {
-    return time ? short_date(time->year, time->month, time->day) : std::string();
+std::string capture_day(const std::optional<CaptureTime>& time, const DateFormat& dates) {
+    return time ? dates.format(*time) : std::string();
 }
 
 std::string value_of(std::string_view name, const SheetFacts& facts) {
     if (name == "folder") return facts.folder;
     if (name == "path") return facts.path;
     if (name == "page") return std::to_string(facts.page);
-    if (name == "date") return facts.date;
-    if (name == "first") return capture_day(facts.first);
-    if (name == "last") return capture_day(facts.last);
+    if (name == "date") return facts.dates.format(facts.today);
+    if (name == "first") return capture_day(facts.first, facts.dates);
+    if (name == "last") return capture_day(facts.last, facts.dates);
     if (name == "count") return std::to_string(facts.count);
     return {};
 }
@@ -74,7 +70,7 @@ std::optional<std::string> read_heading(const std::string& text, HeadingText& he
         text,
         [&](std::string_view plain) {
             // Doubled braces and the text around them make one run of plain text.
-            if (heading.pieces.empty() || heading.pieces.back().is_placeholder)
+            if (heading.pieces.empty() || heading.pieces.back().is_field)
                 heading.pieces.push_back({false, {}});
             heading.pieces.back().text += plain;
         },
@@ -86,10 +82,8 @@ std::optional<std::string> read_heading(const std::string& text, HeadingText& he
 }
 
 std::string fill_heading(const HeadingText& heading, const SheetFacts& facts) {
-    std::string filled;
-    for (const HeadingText::Piece& piece : heading.pieces)
-        filled += piece.is_placeholder ? value_of(piece.text, facts) : piece.text;
-    return filled;
+    return TextTemplate::joined(TextTemplate::shown_pieces(
+        heading.pieces, [&](const std::string& name) { return value_of(name, facts); }));
 }
 
 std::optional<std::string> heading_problem(const std::string& text) {
@@ -101,22 +95,6 @@ std::string fill_heading(const std::string& text, const SheetFacts& facts) {
     HeadingText heading;
     read_heading(text, heading);
     return fill_heading(heading, facts);
-}
-
-std::string short_date(int year, int month, int day) {
-    std::tm time{};
-    time.tm_year = year - 1900;
-    time.tm_mon = month - 1;
-    time.tm_mday = day;
-    std::ostringstream text;
-    // The user's locale for this text alone: the program's own stays "C" for everything else.
-    try {
-        text.imbue(std::locale(""));
-    } catch (const std::runtime_error&) {
-        text.imbue(std::locale::classic());
-    }
-    text << std::put_time(&time, "%x");
-    return text.str();
 }
 
 }  // namespace mosavo

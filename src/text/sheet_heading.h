@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "photographs/photograph_metadata.h"
+#include "text/caption_template.h"
+#include "text/date_text.h"
 
 namespace mosavo {
 
@@ -15,31 +17,30 @@ struct SheetFacts {
     /// The input folder's full path.
     std::string path;
     int page = 1;
-    /// The day of the run, in the locale's short form.
-    std::string date;
+    /// The day of the run.
+    CaptureTime today;
     /// The earliest and latest capture time of the sheet's photographs, when any has one.
     std::optional<CaptureTime> first;
     std::optional<CaptureTime> last;
     /// Photographs on the sheet.
     int count = 0;
+    /// How {date}, {first} and {last} write their days.
+    DateFormat dates;
 };
 
 /// A header or footer text read once, to be filled in for every sheet: its plain runs of text
-/// and its placeholders, in order.
+/// and its placeholders (fields named without their braces), in order.
 struct HeadingText {
-    struct Piece {
-        bool is_placeholder = false;
-        /// The text itself, or the placeholder's name without its braces.
-        std::string text;
-    };
-    std::vector<Piece> pieces;
+    TextTemplate::Line pieces;
 };
 
 /// Reads a header or footer text into `heading`. Gives why it cannot be filled in (as
 /// heading_problem does), and then leaves `heading` empty; nothing when it reads.
 std::optional<std::string> read_heading(const std::string& text, HeadingText& heading);
 
-/// The heading with its placeholders filled in from `facts`.
+/// The heading with its placeholders filled in from `facts`. The text around an empty
+/// placeholder goes with it as in a caption's line (see TextTemplate): "{first} to {last}"
+/// is empty on a sheet without dates.
 std::string fill_heading(const HeadingText& heading, const SheetFacts& facts);
 
 /// Why a header or footer text cannot be filled in ("Unknown placeholder {pgae}"), or nothing
@@ -49,8 +50,5 @@ std::optional<std::string> heading_problem(const std::string& text);
 /// The text with its placeholders filled in from `facts`: {folder}, {path}, {page}, {date},
 /// {first}, {last}, {count}, and {{ and }} for braces. The text must have no problem.
 std::string fill_heading(const std::string& text, const SheetFacts& facts);
-
-/// A day in the short form of the user's locale (LC_TIME, else LANG), "05/12/26" in the C locale.
-std::string short_date(int year, int month, int day);
 
 }  // namespace mosavo

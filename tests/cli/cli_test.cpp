@@ -345,6 +345,12 @@ TEST(Cli, CaptionSettingsAreCheckedBeforeTheRun) {
         {{"--caption-position", "left", "--caption-fit", "wrap"},
          "Invalid caption position: use bottom, bottom-left, top or top-left...\n"
          "Invalid caption fit: use cut, shrink or ellipsis...\n"},
+        {{"--date-format", "%d.%m.%"},
+         "Invalid date format \"%d.%m.%\": it ends inside a % conversion; write %% for a "
+         "percent sign...\n"},
+        {{"--date-format", "\t%c%c%c"},
+         "Invalid date format \"\\t%c%c%c\": it writes more than 64 characters; use a shorter "
+         "pattern...\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = c.options;

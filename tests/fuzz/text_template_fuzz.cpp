@@ -1,6 +1,7 @@
-// libFuzzer entry for the caption and heading templates: any text must be read or refused with a
-// problem, never crash; a template that reads expands for any field values, and its problem is
-// never empty when it is refused.
+// libFuzzer entry for the caption and heading templates and the date patterns: any text must be
+// read or refused with a problem, never crash; a template that reads expands for any field
+// values, and its problem is never empty when it is refused; a date pattern that is taken writes
+// a day within its bounds, with no control character.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "text/caption.h"
 #include "text/caption_template.h"
+#include "text/date_text.h"
 #include "text/sheet_heading.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -35,6 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         facts.path = "/p";
         facts.page = 3;
         mosavo::fill_heading(heading, facts);
+    }
+    if (mosavo::date_format_problem(text) == mosavo::DateFormatProblem::none) {
+        // Escaping a control character takes at most four bytes for its one.
+        const std::string day =
+            mosavo::DateFormat(std::string(text)).format({2026, 2, 28, 23, 0, 0});
+        if (day.size() > 4 * mosavo::kLongestDateText) std::abort();
+        for (unsigned char c : day)
+            if (c < 32 || c == 127) std::abort();
     }
     return 0;
 }

@@ -124,6 +124,41 @@ TEST_F(SheetOutput, APdfOpensInAReaderWithItsPagesAndText) {
         << outline;
 }
 
+TEST_F(SheetOutput, WithAPageForEachFolderTheBookmarksNameTheirFolders) {
+    fs::create_directories(input / "Lisbon");
+    fs::create_directories(input / "Por\tto");
+    make_jpeg(input / "Lisbon/a.jpg", 400, 300);
+    make_jpeg(input / "Por\tto/b.jpg", 400, 300);
+    make_jpeg(input / "top.jpg", 400, 300);
+    settings.subdirs = true;
+    settings.sheet_format = SheetFormat::pdf;
+    const std::string pdf = output / "mosavo.pdf";
+    auto sheets = [&] {
+        std::vector<std::string> titles;
+        std::istringstream lines(output_of("mutool show " + quoted(pdf) + " outline"));
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch item;
+            if (std::regex_search(line, item, std::regex(R"re(^[^"]*"(Sheet [^"]*)")re")))
+                titles.push_back(item[1]);
+        }
+        return titles;
+    };
+    for (bool per_folder : {true, false}) {
+        settings.per_folder = per_folder;
+        RecordingReporter reporter = run();
+        ASSERT_EQ(reporter.errors, std::vector<std::string>{});
+        testing::expect_valid_pdf(pdf);
+        const std::string top = input.path().substr(input.path().rfind('/') + 1);
+        // The folder as the log shows it (mutool doubles the backslash); the input folder,
+        // whose photographs come first, by its own name.
+        const std::vector<std::string> expected =
+            per_folder ? std::vector<std::string>{"Sheet 1 — " + top, "Sheet 2 — Lisbon",
+                                                  "Sheet 3 — Por\\\\tto"}
+                       : std::vector<std::string>{"Sheet 1"};
+        EXPECT_EQ(sheets(), expected);
+    }
+}
+
 TEST_F(SheetOutput, PageFilesGiveTheRunsResolution) {
     make_jpeg(input / "a.jpg", 400, 300);
     // Units 1 (dots per inch), the same density across and down, no thumbnail.

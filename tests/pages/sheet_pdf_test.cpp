@@ -25,7 +25,7 @@ protected:
         Raster tile(200, 150, 3);
         std::fill(tile.pixels.begin(), tile.pixels.end(), 128);
         const std::string jpeg = testing::jpeg_of(tile);
-        FinishedSheet sheet{1, &jpeg, 200, 150, {}};
+        FinishedSheet sheet{1, &jpeg, 200, 150, {}, {}};
         for (std::size_t i = 0; i < names.size(); ++i)
             sheet.pictures.push_back({"/photos/" + names[i], static_cast<int>(i / 4) + 1,
                                       static_cast<int>(i % 4) + 1, 0, 0, 20, 15});

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "run/make_mosavo.h"
 #include "run/run_plan.h"
@@ -117,6 +118,24 @@ TEST(SheetPreview, HeadingsNameTheInputFolderAsTheRunDoes) {
         const RunPlan plan = plan_run(settings).plan.value();
         EXPECT_EQ(first_sheet_heading(plan, plan.header, 3),
                   "in\\tout | " + top.path() + "/in\\tout | 3 on page 1");
+    }
+}
+
+// The picture's {date} is a day of its own, written as the run writes its days, and the run's
+// captions take the same pattern.
+TEST(SheetPreview, HeadingsAndCaptionsWriteDaysInTheDateFormat) {
+    TempDir top;
+    RunSettings settings = testing::settings_for(top.path(), top.path());
+    settings.header = "printed {date}";
+    // A cleared field in the dialog leaves the pattern empty: the ISO default.
+    for (const auto& [pattern, printed, used] :
+         {std::tuple{"%Y-%m-%d", "printed 2026-01-01", "%Y-%m-%d"},
+          std::tuple{"%d/%m/%y", "printed 01/01/26", "%d/%m/%y"},
+          std::tuple{"", "printed 2026-01-01", "%Y-%m-%d"}}) {
+        settings.date_format = pattern;
+        const RunPlan plan = plan_run(settings).plan.value();
+        EXPECT_EQ(first_sheet_heading(plan, plan.header, 3), printed);
+        EXPECT_EQ(plan.captions.date_format.pattern(), used);
     }
 }
 

@@ -30,6 +30,7 @@ void expect_same_options(const RunSettings& read, const RunSettings& expected) {
     EXPECT_EQ(read.caption_position, expected.caption_position);
     EXPECT_EQ(read.caption_band, expected.caption_band);
     EXPECT_EQ(read.caption_fit, expected.caption_fit);
+    EXPECT_EQ(read.date_format, expected.date_format);
     EXPECT_EQ(read.order, expected.order);
     EXPECT_EQ(read.reverse_order, expected.reverse_order);
     EXPECT_EQ(read.shuffle_seed, expected.shuffle_seed);
@@ -91,6 +92,7 @@ TEST(SheetOptions, AValueOfTheWrongKindFallsBackForThatOptionAlone) {
         {"caption_size", S("large")},
         {"caption_position", S("middle")},
         {"caption_fit", N{0}},
+        {"date_format", N{20}},
         {"order", S("Date")},
         {"seed", N{-3}},
         {"seed", S("12x")},
@@ -117,6 +119,7 @@ TEST(SheetOptions, AValueOfTheWrongKindFallsBackForThatOptionAlone) {
         if (bad.name == "caption_size") expected.caption_size = defaults.caption_size;
         if (bad.name == "caption_position") expected.caption_position = defaults.caption_position;
         if (bad.name == "caption_fit") expected.caption_fit = defaults.caption_fit;
+        if (bad.name == "date_format") expected.date_format = defaults.date_format;
         if (bad.name == "order") expected.order = defaults.order;
         if (bad.name == "seed") expected.shuffle_seed = defaults.shuffle_seed;
         if (bad.name == "formats") expected.formats = defaults.formats;

@@ -263,6 +263,7 @@ RunSettings every_sheet_option_changed() {
     run.caption_position = CaptionPosition::top_left;
     run.caption_band = true;
     run.caption_fit = CaptionFit::ellipsis;
+    run.date_format = "%d.%m.%Y";
     run.order = PhotographOrder::date;
     run.reverse_order = true;
     run.shuffle_seed = 18446744073709551615ull;

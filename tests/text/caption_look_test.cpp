@@ -115,6 +115,13 @@ TEST_F(CaptionLook, TemplatesSayWhatThePhotographTells) {
         }
     }
 
+    // --date-format writes {date}.
+    CaptionOptions dotted = options("{date}");
+    dotted.date_format = DateFormat("%d.%m.%Y");
+    EXPECT_EQ(
+        CaptionPainter(fonts(), dotted).plan({"x.jpg", &full, 1}, 250, kCell).lines.at(0).text,
+        "12.05.2026");
+
     // Names with control characters show them escaped in every field that comes from the name.
     CaptionPainter painter(fonts(), options("{name} {stem} {relpath}"));
     EXPECT_EQ(painter.plan({"/x/a\nb.jpg", nullptr, 1}, 250, kCell).lines.at(0).text,
@@ -256,6 +263,25 @@ TEST_F(CaptionLook, EachFitOnANameFarTooLongForTheTile) {
             EXPECT_EQ(text, name.substr(0, name.size() - 4));
         }
     }
+
+    // With several fields on the line, the long name gives way and the exposure and the date
+    // stay whole.
+    PhotographMetadata metadata;
+    metadata.exposure = "1/250 s f/8 ISO 200";
+    metadata.taken = CaptureTime{2026, 5, 12, 14, 3, 22};
+    CaptionOptions fields = options("{stem} {exposure} {date}");
+    fields.fit = CaptionFit::ellipsis;
+    fields.points = 6;
+    const CaptionPlan planned =
+        CaptionPainter(fonts(), fields).plan({name, &metadata, 1}, 500, cell_height(500));
+    const std::string line = planned.lines.at(0).text;
+    const std::string whole = " 1/250 s f/8 ISO 200 2026-05-12";
+    ASSERT_TRUE(line.ends_with(whole)) << line;
+    const std::string shortened_name = line.substr(0, line.size() - whole.size());
+    EXPECT_TRUE(shortened_name.starts_with("IMG")) << line;
+    EXPECT_TRUE(shortened_name.ends_with("0042")) << line;
+    EXPECT_NE(shortened_name.find("…"), std::string::npos) << line;
+    EXPECT_LE(planned.lines[0].box.width, 500 - 2 * (planned.pixel_size / 5));
 
     // A name a little too long shrinks just enough and is not cut; one that fits is left alone.
     CaptionOptions shrink = options("{stem}");

@@ -72,13 +72,14 @@ TEST(TextTemplate, UnknownPlaceholdersAndLoneBracesAreNamed) {
     }
 }
 
+// One unit per character, as a monospaced font would measure.
+long long characters(const std::string& text) {
+    long long count = 0;
+    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+    return count;
+}
+
 TEST(ShortenInMiddle, KeepsTheStartAndTheEnd) {
-    // One unit per character, as a monospaced font would measure.
-    auto characters = [](const std::string& text) {
-        long long count = 0;
-        for (unsigned char c : text) count += (c & 0xC0) != 0x80;
-        return count;
-    };
     struct Case {
         const char* text;
         long long room;
@@ -94,6 +95,45 @@ TEST(ShortenInMiddle, KeepsTheStartAndTheEnd) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(shorten_in_middle(c.text, c.room, characters), c.shortened) << c.text;
+}
+
+TEST(ShortenFields, ALineOfSeveralFieldsGivesUpItsWidestFirst) {
+    const std::map<std::string, std::string> values = {
+        {"name", "IMG_20240512_0042.jpg"}, {"date", "2026-05-12"}, {"exposure", "1/250 s"}};
+    struct Case {
+        const char* text;
+        long long room;
+        const char* shortened;
+    };
+    const Case cases[] = {
+        // Everything fits: unchanged.
+        {"{name} {date} {exposure}", 40, "IMG_20240512_0042.jpg 2026-05-12 1/250 s"},
+        // The name gives up what the line needs; the date and the exposure stay whole.
+        {"{name} {date} {exposure}", 30, "IMG_2…2.jpg 2026-05-12 1/250 s"},
+        {"{exposure} · {name} · {date}", 33, "1/250 s · IMG_…2.jpg · 2026-05-12"},
+        // The name down to "…" is not enough: the date, the next widest, gives up the rest.
+        {"{name} {date} {exposure}", 16, "… 20…-12 1/250 s"},
+        // Not even every field at "…" fits: the line is shortened as a whole.
+        {"{name} {date} {exposure}", 4, "I… s"},
+        // One field, or one filled among empty ones: the whole line in its middle, as before.
+        {"{name}", 10, "IMG_…2.jpg"},
+        {"#{name} ({none})", 10, "#IMG…2.jpg"},
+        {"Shot on {date}", 10, "Shot…05-12"},
+    };
+    const std::vector<std::string> known = {"name", "date", "exposure", "none"};
+    for (const Case& c : cases) {
+        std::string problem;
+        const TextTemplate parsed = TextTemplate::parse(c.text, known, problem);
+        const std::vector<TextTemplate::Line> lines =
+            parsed.expand_pieces([&](const std::string& name) {
+                auto it = values.find(name);
+                return it == values.end() ? std::string() : it->second;
+            });
+        ASSERT_EQ(lines.size(), 1u) << c.text;
+        const std::string shortened = shorten_fields(lines[0], c.room, characters);
+        EXPECT_EQ(shortened, c.shortened) << c.text << " in " << c.room;
+        EXPECT_LE(characters(shortened), c.room) << c.text;
+    }
 }
 
 }  // namespace

@@ -13,20 +13,18 @@ TEST(SheetHeading, PlaceholdersAreFilledPerSheet) {
     facts.folder = "Lisbon";
     facts.path = "/photos/Lisbon";
     facts.page = 3;
-    facts.date = "12/17/26";
+    facts.today = CaptureTime{2026, 12, 17, 15, 4, 5};
     facts.first = CaptureTime{2026, 5, 2, 9, 0, 0};
     facts.last = CaptureTime{2026, 5, 9, 18, 30, 0};
     facts.count = 144;
-    const std::string first = short_date(2026, 5, 2);
-    const std::string last = short_date(2026, 5, 9);
     struct Case {
         std::string text, filled;
     };
     const Case cases[] = {
         {"Roll 12 — {folder}, May 2026 — sheet {page}", "Roll 12 — Lisbon, May 2026 — sheet 3"},
         {"{path}: {count} photos, {first}–{last}",
-         "/photos/Lisbon: 144 photos, " + first + "–" + last},
-        {"printed {date}", "printed 12/17/26"},
+         "/photos/Lisbon: 144 photos, 2026-05-02–2026-05-09"},
+        {"printed {date}", "printed 2026-12-17"},
         {"{{page}} is {page}", "{page} is 3"},
         {"}}{{", "}{"},
         {"", ""},
@@ -35,10 +33,30 @@ TEST(SheetHeading, PlaceholdersAreFilledPerSheet) {
         EXPECT_FALSE(heading_problem(c.text)) << c.text;
         EXPECT_EQ(fill_heading(c.text, facts), c.filled);
     }
-    // A sheet without dated photographs leaves {first} and {last} empty.
-    facts.first.reset();
-    facts.last.reset();
-    EXPECT_EQ(fill_heading("[{first}–{last}]", facts), "[–]");
+    // The pattern of --date-format writes all three days.
+    facts.dates = DateFormat("%d.%m.%Y");
+    EXPECT_EQ(fill_heading("{first} to {last}, printed {date}", facts),
+              "02.05.2026 to 09.05.2026, printed 17.12.2026");
+}
+
+TEST(SheetHeading, TheTextAroundAnEmptyPlaceholderGoesWithItAsInACaption) {
+    // A sheet without dated photographs: {first} and {last} are empty.
+    SheetFacts facts;
+    facts.folder = "Lisbon";
+    facts.page = 3;
+    facts.count = 2;
+    struct Case {
+        std::string text, filled;
+    };
+    const Case cases[] = {
+        {"{first} to {last}", ""},
+        {"[{first}–{last}]", ""},
+        {"sheet {page}, {first} to {last}", "sheet 3"},
+        {"sheet {page} of {folder}, {first} to {last}", "sheet 3 of Lisbon"},
+        {"{folder}: {first}", "Lisbon"},
+        {"Contact sheets", "Contact sheets"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fill_heading(c.text, facts), c.filled) << c.text;
 }
 
 TEST(SheetHeading, ProblemsNameWhatIsWrong) {
@@ -46,7 +64,6 @@ TEST(SheetHeading, ProblemsNameWhatIsWrong) {
     EXPECT_EQ(heading_problem("{}"), "Unknown placeholder {}");
     EXPECT_EQ(heading_problem("a { b"), "Unmatched \"{\": write {{ for a brace");
     EXPECT_EQ(heading_problem("a } b"), "Unmatched \"}\": write }} for a brace");
-    EXPECT_NE(short_date(2026, 5, 12).find("12"), std::string::npos);
 }
 
 TEST(SheetLettering, LongTextIsShortenedInTheMiddle) {

@@ -253,7 +253,7 @@ TEST_F(SheetOptionsTest, EveryOptionRoundTripsThroughTheSettingsFile) {
     store_sheet_options(a, shown);
     store_sheet_options(b, expected);
     EXPECT_EQ(a, b);
-    EXPECT_EQ(a.size(), 23u) << "every option differs from its default";
+    EXPECT_EQ(a.size(), 24u) << "every option differs from its default";
 }
 
 // The texts of a page as laid out: labels, notes and check boxes, in the order of its sizers.
@@ -281,7 +281,8 @@ TEST_F(SheetOptionsTest, EachPageShowsItsLabelsAndNotesInItsOrder) {
         {"Captions are printed when \"Overlay filename?\" is ticked on the form.",
          "Caption:", "Placeholders:", "Color:", "a name or (R, G, B)",
          "Size:", "points; 0 for a tenth of the width",
-         "Position:", "[ ] A translucent band behind the text", "A long caption is:"},
+         "Position:", "[ ] A translucent band behind the text",
+         "A long caption is:", "Date format:", "such as %Y-%m-%d or %d %B %Y"},
         {"Order:", "[ ] Reverse the order",
          "Shuffle seed:", "with Randomize; empty for a new order each run",
          "[ ] Start a new sheet at each folder (with subdirectories)",
