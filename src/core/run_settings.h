@@ -32,6 +32,9 @@ enum class PhotographFormats { jpeg, all };
 /// How a photograph fills its tile: resized to it whatever its proportions, shown whole inside
 /// it, or cropped about its centre to fill it.
 enum class TileFit { stretch, whole, fill };
+/// How the tiles of a sheet are laid out: a grid of equal tiles, or rows of photographs in their
+/// own proportions, each row as wide as the canvas.
+enum class SheetLayout { grid, justified };
 
 /// The settings of one run, copied when it starts; later changes to the form do not reach it.
 /// A RunSettings made without arguments holds every default: the front ends and the settings
@@ -95,6 +98,8 @@ struct RunSettings {
     TileFit fit = TileFit::stretch;
     /// Photographs in each row; when above 0 it sets the picture width. 0: the width as set.
     std::int64_t columns = 0;
+    /// Equal tiles in a grid, or justified rows of photographs upright in their own proportions.
+    SheetLayout layout = SheetLayout::grid;
 
     // The tile cache: photographs decoded by earlier runs, kept on disk (see TileCache).
     /// Takes decoded photographs from the cache and keeps new ones there.

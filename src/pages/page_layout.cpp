@@ -102,8 +102,14 @@ void PageLayout::open_page(const std::string& path, bool tell_reason) {
     if (!failure.empty()) reporter_.page_not_opened(tell_reason ? failure : std::string());
 }
 
-SheetPlace PageLayout::next_place() const {
-    return {geometry_.page(), geometry_.row(), column_ + 1, tiles_on_page_ + 1};
+SheetPlace PageLayout::next_place(const RowSlot* slot) const {
+    if (!slot) return {geometry_.page(), geometry_.row(), column_ + 1, tiles_on_page_ + 1};
+    // As place_tile_at() will take it: a slot on a later sheet starts the next page, one in a
+    // later row the next row.
+    if (tiles_on_page_ > 0 && slot->sheet != slot_sheet_) return {geometry_.page() + 1, 1, 1, 1};
+    if (tiles_on_page_ == 0) return {geometry_.page(), 1, 1, 1};
+    if (slot->row != slot_row_) return {geometry_.page(), placed_row_ + 1, 1, tiles_on_page_ + 1};
+    return {geometry_.page(), placed_row_, column_ + 1, tiles_on_page_ + 1};
 }
 
 SheetPlace PageLayout::place_tile(const Raster& tile, const std::string& path,
@@ -112,30 +118,69 @@ SheetPlace PageLayout::place_tile(const Raster& tile, const std::string& path,
     const std::int64_t left = geometry_.paste_x();
     const std::int64_t top = geometry_.paste_y() + options_.frame.header_band;
     const SheetPlace place = next_place();
-    paste_tile(canvas_, tile, left, top);
-    hand_over(tile);
-    document_summary_ += "\r\n" + shown_name(path);
-    ++tiles_on_page_;
-    ++column_;
-    photographs_on_sheet_.push_back(
-        {path, place.row, place.column, left, top, tile.width, tile.height});
-    if (metadata.taken) {
-        if (!first_taken_ || *metadata.taken < *first_taken_) first_taken_ = metadata.taken;
-        if (!last_taken_ || *last_taken_ < *metadata.taken) last_taken_ = metadata.taken;
-    }
+    note_placed(path, place, left, top, tile, metadata);
     geometry_.advance();
 
     if (geometry_.row_full()) {
-        std::string finished =
-            fill_in(tr("Finished row %1$d on page %2$d"), geometry_.row(), geometry_.page());
-        reporter_.write(finished);
-        reporter_.set_page_status(finished);
+        finish_row(geometry_.row());
         document_summary_ += "\r\n\r\nRow " + std::to_string(geometry_.row() + 1) + ":";
         geometry_.wrap_row();
         column_ = 0;
     }
     if (geometry_.page_full()) write_full_page();
     return place;
+}
+
+void PageLayout::note_placed(const std::string& path, const SheetPlace& place, std::int64_t left,
+                             std::int64_t top, const Raster& tile,
+                             const PhotographMetadata& metadata) {
+    paste_tile(canvas_, tile, left, top);
+    hand_over(tile);
+    document_summary_ += "\r\n" + shown_name(path);
+    ++tiles_on_page_;
+    column_ = place.column;
+    photographs_on_sheet_.push_back(
+        {path, place.row, place.column, left, top, tile.width, tile.height});
+    if (metadata.taken) {
+        if (!first_taken_ || *metadata.taken < *first_taken_) first_taken_ = metadata.taken;
+        if (!last_taken_ || *last_taken_ < *metadata.taken) last_taken_ = metadata.taken;
+    }
+}
+
+void PageLayout::finish_row(int row) {
+    std::string finished = fill_in(tr("Finished row %1$d on page %2$d"), row, geometry_.page());
+    reporter_.write(finished);
+    reporter_.set_page_status(finished);
+}
+
+SheetPlace PageLayout::place_tile_at(const Raster& tile, const std::string& path,
+                                     const RowSlot& slot, const PhotographMetadata& metadata) {
+    if (tiles_on_page_ > 0 && slot.sheet != slot_sheet_) {
+        finish_row(placed_row_);
+        start_new_sheet();
+    }
+    if (tiles_on_page_ == 0) {
+        placed_row_ = 1;
+        column_ = 0;
+    } else if (slot.row != slot_row_) {
+        finish_row(placed_row_);
+        ++placed_row_;
+        column_ = 0;
+        document_summary_ += "\r\n\r\nRow " + std::to_string(placed_row_) + ":";
+    }
+    slot_sheet_ = slot.sheet;
+    slot_row_ = slot.row;
+    const SheetPlace place{geometry_.page(), placed_row_, column_ + 1, tiles_on_page_ + 1};
+    note_placed(path, place, slot.left, slot.top + options_.frame.header_band, tile, metadata);
+    slots_on_sheet_.push_back(slot);
+    return place;
+}
+
+CropBox PageLayout::last_sheet_box() {
+    if (options_.layout == SheetLayout::justified && !slots_on_sheet_.empty())
+        return justified_sheet_box(slots_on_sheet_,
+                                   {0, options_.border, options_.frame.tile_area()});
+    return geometry_.last_page_box();
 }
 
 void PageLayout::write_page(CropBox box, bool last) {
@@ -180,6 +225,7 @@ void PageLayout::write_page(CropBox box, bool last) {
     tiles_on_page_ = 0;
     column_ = 0;
     photographs_on_sheet_.clear();
+    slots_on_sheet_.clear();
     first_taken_.reset();
     last_taken_.reset();
 }
@@ -252,7 +298,7 @@ void PageLayout::write_full_page() {
 
 void PageLayout::start_new_sheet() {
     if (tiles_on_page_ == 0) return;
-    write_page(geometry_.last_page_box(), false);
+    write_page(last_sheet_box(), false);
     document_summary_ = "Row 1:";
     if (writes_jpegs() && reporter_.opens_pages())
         open_page(page_path(geometry_.page(), ".jpg"), true);
@@ -269,7 +315,7 @@ void PageLayout::begin_next_page() {
 }
 
 int PageLayout::write_last_page() {
-    write_page(geometry_.last_page_box(), true);
+    write_page(last_sheet_box(), true);
     int page = geometry_.page();
     if (reporter_.opens_pages()) {
         if (writes_jpegs()) open_page(page_path(page, ".jpg"), false);

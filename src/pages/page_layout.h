@@ -11,6 +11,7 @@
 #include "core/raster.h"
 #include "core/report_channel.h"
 #include "core/run_settings.h"
+#include "pages/justified_rows.h"
 #include "pages/page_geometry.h"
 #include "pages/paper.h"
 #include "pages/sheet_index.h"
@@ -31,6 +32,8 @@ struct PageOptions {
     double cell_height = 0;
     std::int64_t border = 5;
     Rgb color;
+    /// A grid of equal tiles, or justified rows whose places the run gives with each tile.
+    SheetLayout layout = SheetLayout::grid;
     std::string output_directory;
     std::string output_filename;
     bool write_document_maps = true;
@@ -85,8 +88,15 @@ public:
     SheetPlace place_tile(const Raster& tile, const std::string& path,
                           const PhotographMetadata& metadata = {});
 
-    /// Where the next tile will go, as place_tile() will give it.
-    SheetPlace next_place() const;
+    /// Where the next tile will go, as place_tile() (or, given its slot, place_tile_at()) will
+    /// give it.
+    SheetPlace next_place(const RowSlot* slot = nullptr) const;
+    /// Pastes the tile at its place in justified rows (the tile is the place's size), shows it
+    /// and notes it in the document map; a place on a later sheet writes the page first, and
+    /// one in a later row starts the map's next row. Throws PageNotWritten when the page cannot
+    /// be written. Gives where the tile went, its row and column counted as placed.
+    SheetPlace place_tile_at(const Raster& tile, const std::string& path, const RowSlot& slot,
+                             const PhotographMetadata& metadata = {});
 
     /// Names the folder of the sheet under construction, for a header's or footer's {folder}
     /// (the input folder's name until set) and for its bookmark in the PDF (none until set).
@@ -113,6 +123,10 @@ private:
     void write_full_page();
     void begin_next_page();
     void write_page(CropBox box, bool last);
+    CropBox last_sheet_box();
+    void note_placed(const std::string& path, const SheetPlace& place, std::int64_t left,
+                     std::int64_t top, const Raster& tile, const PhotographMetadata& metadata);
+    void finish_row(int row);
     std::string page_path(int page, const char* extension) const;
     void open_page(const std::string& path, bool tell_reason);
     bool writes_jpegs() const { return options_.sheet_format != SheetFormat::pdf; }
@@ -139,6 +153,13 @@ private:
     std::unique_ptr<Lettering> lettering_;
     bool lettering_failed_ = false;
     std::unique_ptr<SheetPdf> pdf_;
+
+    // Justified rows: the places of the sheet's tiles, and the sheet and row of the run's
+    // layout that the last tile took (rows are counted as placed).
+    std::vector<RowSlot> slots_on_sheet_;
+    int slot_sheet_ = 0;
+    int slot_row_ = 0;
+    int placed_row_ = 0;
 };
 
 }  // namespace mosavo

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -11,12 +12,14 @@
 #include "core/sheet_code.h"
 #include "core/shown_name.h"
 #include "core/translation.h"
+#include "pages/justified_rows.h"
 #include "pages/page_geometry.h"
 #include "pages/page_layout.h"
 #include "pages/sheet_index.h"
 #include "pages/sheet_pdf.h"
 #include "photographs/listing.h"
 #include "photographs/photograph_order.h"
+#include "photographs/photograph_shape.h"
 #include "run/run_messages.h"
 #include "text/sheet_heading.h"
 #include "tiles/tile_pipeline.h"
@@ -149,6 +152,14 @@ std::string relative_folder(const std::string& folder, const std::string& top) {
     return std::filesystem::path(folder).lexically_relative(top).string();
 }
 
+// The tiles of justified rows, each the size of its place.
+std::vector<TileSize> tile_sizes(const std::vector<std::optional<RowSlot>>& slots) {
+    std::vector<TileSize> sizes(slots.size());
+    for (std::size_t n = 0; n < slots.size(); ++n)
+        if (slots[n]) sizes[n] = {slots[n]->width, slots[n]->height};
+    return sizes;
+}
+
 void report_failure(ReportChannel& channel, const std::string& path,
                     const PhotographFailure& failure) {
     channel.write_error(
@@ -158,11 +169,28 @@ void report_failure(ReportChannel& channel, const std::string& path,
         fill_in(tr("Debug info: %1$s, %2$s"), std::string(name_of(failure.kind)), failure.text));
 }
 
+// Where each photograph goes in justified rows: its shape is read from its header first (on the
+// run's threads), since a row's height depends on every photograph in it.
+std::vector<std::optional<RowSlot>> plan_justified_rows(const RunPlan& plan,
+                                                        const std::vector<std::string>& listing,
+                                                        const RunEnvironment& environment) {
+    const std::vector<double> aspects = read_shown_aspects(listing, environment.jobs);
+    std::vector<bool> starts_sheet(listing.size(), false);
+    if (plan.settings.per_folder)
+        for (std::size_t n = 1; n < listing.size(); ++n)
+            starts_sheet[n] = folder_of(listing[n]) != folder_of(listing[n - 1]);
+    const JustifiedFrame frame{static_cast<std::int64_t>(plan.cell_height),
+                               plan.settings.border_thickness, plan.frame.tile_area()};
+    return justified_rows(aspects, starts_sheet, frame);
+}
+
 // Prepares every picture (ahead, on the pipeline's threads) and places it, strictly in list
-// order. A page that cannot be written ends it: PageNotWritten goes to the caller.
+// order: in the grid, or at its place in justified rows when `slots` is set. A page that cannot
+// be written ends it: PageNotWritten goes to the caller.
 void place_photographs(const RunPlan& plan, const std::vector<std::string>& listing,
                        PageLayout& layout, ReportChannel& channel,
-                       const RunEnvironment& environment, int& placed_up_to, SheetIndex* index) {
+                       const RunEnvironment& environment, int& placed_up_to, SheetIndex* index,
+                       const std::vector<std::optional<RowSlot>>* slots) {
     const RunSettings& settings = plan.settings;
     const int total_photographs = static_cast<int>(listing.size());
     std::optional<TileCache> cache;
@@ -172,7 +200,8 @@ void place_photographs(const RunPlan& plan, const std::vector<std::string>& list
         channel.write_error(cache->refusal());
         cache.reset();
     }
-    const TileRecipe recipe = run_tile_recipe(plan, cache ? &*cache : nullptr);
+    TileRecipe recipe = run_tile_recipe(plan, cache ? &*cache : nullptr);
+    if (slots) recipe.own_sizes = std::make_shared<const std::vector<TileSize>>(tile_sizes(*slots));
     std::optional<CaptionFonts> caption_fonts;
     if (settings.overlay) caption_fonts = environment.caption_fonts;
     TilePipeline pipeline(listing, recipe, caption_fonts, environment.jobs, plan.captions);
@@ -197,7 +226,8 @@ void place_photographs(const RunPlan& plan, const std::vector<std::string>& list
         std::string name = shown_name(file_name_of(path));
         channel.write(fill_in(tr("Processing %1$s (%2$d of %3$d)"), name, n, total_photographs));
         placed_up_to = n;
-        const SheetPlace next = layout.next_place();
+        const std::optional<RowSlot>* slot = slots ? &(*slots)[n - 1] : nullptr;
+        const SheetPlace next = layout.next_place(slot && *slot ? &**slot : nullptr);
         PreparedTile prepared = pipeline.take_next(sheet_code_text({next.sheet, next.number}));
         if (auto* failure = std::get_if<PhotographFailure>(&prepared)) {
             report_failure(channel, path, *failure);
@@ -215,7 +245,12 @@ void place_photographs(const RunPlan& plan, const std::vector<std::string>& list
         } else {
             const TileReady& ready = std::get<TileReady>(prepared);
             try {
-                SheetPlace place = layout.place_tile(ready.tile, path, ready.metadata);
+                if (slot && !*slot)
+                    throw RunError(FailureKind::decode,
+                                   "its header gives no size to lay it out by");
+                SheetPlace place =
+                    slot ? layout.place_tile_at(ready.tile, path, **slot, ready.metadata)
+                         : layout.place_tile(ready.tile, path, ready.metadata);
                 if (index) index->add(path, place, PhotographOutcome::placed, "", &ready.metadata);
             } catch (const PageNotWritten&) {
                 throw;
@@ -292,6 +327,7 @@ bool run(const RunPlan& plan, ReportChannel& channel, const RunEnvironment& envi
     page_options.cell_height = plan.cell_height;
     page_options.border = settings.border_thickness;
     page_options.color = plan.border_color;
+    page_options.layout = settings.layout;
     page_options.output_directory = settings.output_directory;
     page_options.output_filename = settings.output_filename;
     page_options.write_document_maps = settings.write_document_maps;
@@ -311,10 +347,14 @@ bool run(const RunPlan& plan, ReportChannel& channel, const RunEnvironment& envi
         }
     }
 
+    std::optional<std::vector<std::optional<RowSlot>>> slots;
+    if (settings.layout == SheetLayout::justified)
+        slots = plan_justified_rows(plan, *listing, environment);
+
     int placed_up_to = 0;
     try {
         place_photographs(plan, *listing, layout, channel, environment, placed_up_to,
-                          index ? &*index : nullptr);
+                          index ? &*index : nullptr, slots ? &*slots : nullptr);
         int pages = layout.write_last_page();
         bool complete = true;
         if (index) {

@@ -43,6 +43,8 @@ constexpr std::string_view kPictureFormatsLabels[] = {
     N_("JPEG only"), N_("Every format (PNG, TIFF, WebP, HEIF, camera raw)")};
 constexpr std::string_view kTileFitLabels[] = {
     N_("Stretched to the tile"), N_("Whole, inside the tile"), N_("Filling the tile, cropped")};
+constexpr std::string_view kSheetLayoutLabels[] = {N_("A grid of equal tiles"),
+                                                   N_("Justified rows, photographs upright")};
 constexpr std::string_view kCaptionPositionLabels[] = {N_("Bottom, centred"), N_("Bottom left"),
                                                        N_("Top, centred"), N_("Top left")};
 constexpr std::string_view kCaptionFitLabels[] = {N_("Cut off at the tile's edges"),
@@ -136,6 +138,11 @@ const std::vector<OptionRow>& rows() {
          .refusal = N_("Invalid number of columns: use a whole number from 1 up"),
          .page = Page::photographs, .label = N_("Columns:"), .note = N_("0 for as many as the width allows"),
          .spin_lowest = 0, .spin_highest = 1000},
+        {.name = "layout", .takes_value = true, .key = "layout",
+         .help = N_("      --layout KIND   grid (default: equal tiles) or justified (rows as wide as the\n"
+                 "                      sheet, every photograph upright in its own proportions)\n"),
+         .field = choice<&S::layout, sheet_layout_words>(), .redraws_tiles = true,
+         .page = Page::photographs, .label = N_("Layout:"), .labels = kSheetLayoutLabels},
         {.name = "jobs", .short_name = 'j', .takes_value = true,
          .help = N_("  -j, --jobs N        threads that prepare photographs (default: one per core)\n"),
          .lowest = 0, .highest = 256,

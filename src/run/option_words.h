@@ -26,6 +26,8 @@ inline constexpr OptionWords<PhotographFormats, 2> photograph_formats_words = {
     {{"jpeg", PhotographFormats::jpeg}, {"all", PhotographFormats::all}}};
 inline constexpr OptionWords<TileFit, 3> tile_fit_words = {
     {{"stretch", TileFit::stretch}, {"whole", TileFit::whole}, {"fill", TileFit::fill}}};
+inline constexpr OptionWords<SheetLayout, 2> sheet_layout_words = {
+    {{"grid", SheetLayout::grid}, {"justified", SheetLayout::justified}}};
 inline constexpr OptionWords<CaptionPosition, 4> caption_position_words = {
     {{"bottom", CaptionPosition::bottom},
      {"bottom-left", CaptionPosition::bottom_left},

@@ -41,6 +41,8 @@ PlannedRun plan_run(const RunSettings& settings) {
     captions.band = settings.caption_band;
     captions.fit = settings.caption_fit;
     captions.input_folder = settings.input_directory;
+    // Tiles of justified rows differ in width; their captions keep the size of the set width.
+    if (settings.layout == SheetLayout::justified) captions.size_width = plan.tile_width;
     set_folder_facts(settings.input_directory, plan.facts);
     planned.plan = std::move(plan);
     return planned;

@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <variant>
 
 #include "core/sheet_code.h"
 #include "core/shown_name.h"
 #include "core/translation.h"
+#include "pages/justified_rows.h"
 #include "pages/page_geometry.h"
 #include "pages/paper.h"
 #include "photographs/listing.h"
 #include "photographs/photograph_order.h"
+#include "photographs/photograph_shape.h"
 #include "run/run_environment.h"
 #include "text/sheet_heading.h"
 #include "tiles/tile_pipeline.h"
@@ -23,7 +27,42 @@ std::string missing_input_folder(const std::string& input_directory) {
     return fill_in(tr("The input folder \"%s\" does not exist."), shown_name(input_directory));
 }
 
-SheetPlan plan_first_sheet(const RunPlan& run, std::size_t most_tiles) {
+namespace {
+
+// Shapes a folder of photographs might hold, for justified rows before its own are known: 3:2
+// and 4:3 frames, squares, portraits and now and then a panorama.
+constexpr double kSampleAspects[] = {1.5, 4.0 / 3, 2.0 / 3, 1.5, 1, 1.5, 3, 0.75, 4.0 / 3, 1.5};
+// Enough sample photographs for any first sheet that is drawn as boxes.
+constexpr std::size_t kMostSamples = 2000;
+
+JustifiedFrame justified_frame(const RunPlan& run) {
+    return {static_cast<std::int64_t>(run.cell_height), run.settings.border_thickness,
+            run.frame.tile_area()};
+}
+
+// The places of the first sheet's tiles in justified rows, and the box they keep.
+CropBox plan_justified_tiles(const RunPlan& run, std::size_t most_tiles,
+                             const std::vector<double>& aspects, std::vector<PlanBox>& boxes) {
+    std::vector<double> shapes = aspects;
+    if (shapes.empty())
+        for (std::size_t n = 0; n < kMostSamples; ++n)
+            shapes.push_back(kSampleAspects[n % std::size(kSampleAspects)]);
+    if (shapes.size() > most_tiles) shapes.resize(most_tiles);
+    const JustifiedFrame frame = justified_frame(run);
+    std::vector<RowSlot> first;
+    for (const std::optional<RowSlot>& slot : justified_rows(shapes, {}, frame))
+        if (slot && slot->sheet == 1) first.push_back(*slot);
+    for (const RowSlot& slot : first)
+        boxes.push_back({static_cast<double>(slot.left),
+                         static_cast<double>(slot.top + run.frame.header_band),
+                         static_cast<double>(slot.width), static_cast<double>(slot.height)});
+    return justified_sheet_box(first, frame);
+}
+
+}  // namespace
+
+SheetPlan plan_first_sheet(const RunPlan& run, std::size_t most_tiles,
+                           const std::vector<double>& aspects) {
     const SheetFrame& frame = run.frame;
     SheetPlan plan;
     plan.paper_width = static_cast<double>(frame.paper.pixels(frame.paper.paper.width));
@@ -35,7 +74,9 @@ SheetPlan plan_first_sheet(const RunPlan& run, std::size_t most_tiles) {
     PageGeometry geometry(plan.tile_width, height, run.settings.border_thickness,
                           frame.tile_area());
     CropBox tiles;
-    while (true) {
+    if (run.settings.layout == SheetLayout::justified)
+        tiles = plan_justified_tiles(run, most_tiles, aspects, plan.tiles);
+    while (run.settings.layout == SheetLayout::grid) {
         plan.tiles.push_back({static_cast<double>(geometry.paste_x()),
                               static_cast<double>(geometry.paste_y() + frame.header_band),
                               static_cast<double>(plan.tile_width), std::floor(height)});
@@ -105,20 +146,44 @@ std::vector<std::string> first_photographs(const RunSettings& settings, std::siz
 void make_preview_tiles(const std::vector<std::string>& paths, const RunPlan& run,
                         const CaptionFonts& fonts, int shown_width, int shown_height, int jobs,
                         const std::function<bool(std::size_t place, const Raster& tile)>& deliver,
-                        TileCache* cache) {
+                        TileCache* cache,
+                        const std::function<void(const std::vector<double>&)>& shaped) {
     if (paths.empty() || shown_width < 1 || shown_height < 1) return;
-    const TileRecipe recipe = run_tile_recipe(run, cache);
+    TileRecipe recipe = run_tile_recipe(run, cache);
+    // Justified rows need every shape first: the photographs whose header says none take no
+    // place.
+    std::vector<std::string> placed = paths;
+    const bool justified = run.settings.layout == SheetLayout::justified;
+    if (justified) {
+        std::vector<double> aspects = read_shown_aspects(paths, jobs);
+        placed.clear();
+        std::vector<double> known;
+        for (std::size_t n = 0; n < paths.size(); ++n)
+            if (aspects[n] > 0) placed.push_back(paths[n]), known.push_back(aspects[n]);
+        if (shaped) shaped(known);
+        auto sizes = std::make_shared<std::vector<TileSize>>();
+        for (const std::optional<RowSlot>& slot : justified_rows(known, {}, justified_frame(run)))
+            sizes->push_back(slot ? TileSize{slot->width, slot->height} : TileSize{});
+        recipe.own_sizes = std::move(sizes);
+    }
     std::optional<CaptionFonts> caption_fonts;
     if (run.settings.overlay) caption_fonts = fonts;
-    TilePipeline pipeline(paths, recipe, caption_fonts, jobs, run.captions);
+    TilePipeline pipeline(placed, recipe, caption_fonts, jobs, run.captions);
+    const double shrink = static_cast<double>(shown_width) / static_cast<double>(run.tile_width);
     std::size_t place = 0;
-    for (std::size_t n = 0; n < paths.size(); ++n) {
+    for (std::size_t n = 0; n < placed.size(); ++n) {
         // The preview shows the first sheet.
         const SheetCode code{1, static_cast<int>(place) + 1};
         PreparedTile prepared = pipeline.take_next(sheet_code_text(code));
         const auto* ready = std::get_if<TileReady>(&prepared);
         if (!ready) continue;
-        if (!deliver(place++, shrink_raster(ready->tile, shown_width, shown_height))) return;
+        const int width =
+            justified ? std::max(1, static_cast<int>(std::lround(ready->tile.width * shrink)))
+                      : shown_width;
+        const int height =
+            justified ? std::max(1, static_cast<int>(std::lround(ready->tile.height * shrink)))
+                      : shown_height;
+        if (!deliver(place++, shrink_raster(ready->tile, width, height))) return;
     }
 }
 

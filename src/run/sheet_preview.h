@@ -37,8 +37,10 @@ struct SheetPlan {
 };
 
 /// The plan of the first sheet of a run with this plan, made with the layout's own arithmetic,
-/// holding at most `most_tiles` tiles.
-SheetPlan plan_first_sheet(const RunPlan& run, std::size_t most_tiles);
+/// holding at most `most_tiles` tiles. Justified rows are laid out from `aspects`, the shapes of
+/// the first photographs (width over height as shown), or from sample shapes when it is empty.
+SheetPlan plan_first_sheet(const RunPlan& run, std::size_t most_tiles,
+                           const std::vector<double>& aspects = {});
 
 /// A header or footer (one of the plan's) as the first sheet of the run says it, for its
 /// picture: holding `count` photographs, with a fixed day in place of the run's own.
@@ -57,11 +59,14 @@ std::string missing_input_folder(const std::string& input_directory);
 /// each to `shown_width` × `shown_height` and hands it to `deliver` with its place among the
 /// tiles made, skipping pictures that the run would leave out or that fail. Stops when
 /// `deliver` gives false. Runs on the calling thread with `jobs` helpers. Decoded photographs
-/// come from `cache` when it holds them, and go into it when not; null for no cache.
+/// come from `cache` when it holds them, and go into it when not; null for no cache. In justified
+/// rows each tile keeps its photograph's shape, shrunk as a tile of the set width is to
+/// `shown_width`, and `shaped` first hears the shapes of the photographs that take a place.
 void make_preview_tiles(const std::vector<std::string>& paths, const RunPlan& run,
                         const CaptionFonts& fonts, int shown_width, int shown_height, int jobs,
                         const std::function<bool(std::size_t place, const Raster& tile)>& deliver,
-                        TileCache* cache = nullptr);
+                        TileCache* cache = nullptr,
+                        const std::function<void(const std::vector<double>&)>& shaped = {});
 
 /// The tile shrunk to the size by averaging the pixels that fall into each new pixel; the
 /// bands stay as they are.

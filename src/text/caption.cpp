@@ -46,7 +46,8 @@ CaptionPlan CaptionPainter::plan(const CaptionSubject& subject, long long tile_w
                                  double cell_height) {
     Face& face = *face_;
     face.prepare(fonts_);
-    long long size = chosen_size(options_, tile_width);
+    long long size =
+        chosen_size(options_, options_.size_width > 0 ? options_.size_width : tile_width);
     face.set_size(size);
     const std::vector<TextTemplate::Line> pieces =
         options_.text.expand_pieces([&](const std::string& name) {

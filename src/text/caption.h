@@ -30,6 +30,9 @@ struct CaptionOptions {
     /// A translucent band across the tile behind the text, dark or light against the colour.
     bool band = false;
     CaptionFit fit = CaptionFit::cut;
+    /// The width whose tenth is the default font size, when tiles differ in width; 0 for each
+    /// tile's own.
+    long long size_width = 0;
     /// The run's input folder, which {relpath} is relative to.
     std::string input_folder;
     /// How {date} writes the day.

@@ -101,8 +101,8 @@ std::uint64_t held_bytes(const vips::VImage& image) {
 
 // Decodes the open picture `fd` from its start into the tile; see load_tile.
 LoadedPhotograph decode_tile(int fd, std::int64_t tile_width, double cell_height,
-                             bool include_odd_proportions, TileFit fit, bool raw,
-                             TileCache* cache) {
+                             bool include_odd_proportions, TileFit fit, bool raw, TileCache* cache,
+                             bool upright) {
     // A raw file's preview decodes whole, so its entry is known before the file is read.
     std::optional<DecodeKey> key;
     if (raw && cache) key = decode_key(fd, 1, true);
@@ -119,9 +119,12 @@ LoadedPhotograph decode_tile(int fd, std::int64_t tile_width, double cell_height
         throw RunError(FailureKind::decode, "image is too large (" + std::to_string(int(width)) +
                                                 " x " + std::to_string(int(height)) + " pixels)");
 
-    // Portraits lie down so that the long edge is horizontal.
-    bool portrait = height > width;
+    // Proportions are told long edge across. A stretched portrait lies down in its landscape
+    // tile, so that the long edge is horizontal; fitted whole or cropped, or in a tile of its own
+    // proportions, it stands as it was shot.
+    const bool portrait = height > width;
     if (portrait) std::swap(width, height);
+    const bool turned = portrait && fit == TileFit::stretch && !upright;
 
     LoadedPhotograph picture;
     picture.metadata = facts.metadata;
@@ -142,8 +145,8 @@ LoadedPhotograph decode_tile(int fd, std::int64_t tile_width, double cell_height
 
     // The resize to the tile: exactly, proportions forced (stretch); inside it (whole); or over
     // it, cut about the centre (fill). Upright as the camera recorded.
-    int across = portrait ? height_px : width_px;
-    int down = portrait ? width_px : height_px;
+    int across = turned ? height_px : width_px;
+    int down = turned ? width_px : height_px;
     vips::VOption* options = vips::VImage::option()->set("height", down);
     if (fit == TileFit::stretch)
         options->set("size", VIPS_SIZE_FORCE);
@@ -191,7 +194,7 @@ LoadedPhotograph decode_tile(int fd, std::int64_t tile_width, double cell_height
         share.emplace(facts.whole_decode_bytes);
         image = opened->thumbnail(across, options);
     }
-    if (portrait) image = image.rot270();
+    if (turned) image = image.rot270();
 
     // 8-bit sRGB with alpha; pictures without transparency become opaque.
     if (image.interpretation() != VIPS_INTERPRETATION_sRGB)
@@ -221,12 +224,12 @@ LoadedPhotograph decode_tile(int fd, std::int64_t tile_width, double cell_height
 
 LoadedPhotograph load_tile(const std::string& path, std::int64_t tile_width, double cell_height,
                            bool include_odd_proportions, TileFit fit, bool raw_preview,
-                           TileCache* cache) {
+                           TileCache* cache, bool upright) {
     init_image_library();
     UniqueFd file(open_photograph(path));
     return with_own_error_text(FailureKind::decode, "", [&] {
         return decode_tile(file.get(), tile_width, cell_height, include_odd_proportions, fit,
-                           raw_preview, cache);
+                           raw_preview, cache, upright);
     });
 }
 

@@ -42,6 +42,10 @@ TilePipeline::TilePipeline(std::vector<std::string> paths, TileRecipe recipe,
     // RGBA tiles; a width that no tile can have gives no tile at all, and is held to one.
     double tile_bytes =
         std::max(0.0, double(recipe_.tile_width) * std::floor(recipe_.cell_height) * 4);
+    // Tiles of their own sizes count at the largest of them.
+    if (recipe_.own_sizes)
+        for (const TileSize& size : *recipe_.own_sizes)
+            tile_bytes = std::max(tile_bytes, double(size.width) * double(size.height) * 4);
     window_ = tile_window(count, static_cast<std::uint64_t>(std::min(tile_bytes, 0x1p62)));
     workers_.reserve(count);
     for (std::size_t i = 0; i < count; ++i) workers_.emplace_back([this] { work(); });

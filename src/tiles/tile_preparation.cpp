@@ -7,13 +7,22 @@ namespace mosavo {
 
 PreparedTile prepare_tile(const std::string& path, const TileRecipe& recipe, int number) {
     try {
+        const bool raw = recipe.raw_previews && is_raw_file(path);
+        TileSize own;
+        if (recipe.own_sizes && number >= 1 &&
+            static_cast<std::size_t>(number) <= recipe.own_sizes->size())
+            own = (*recipe.own_sizes)[static_cast<std::size_t>(number) - 1];
+        const bool sized = own.width > 0 && own.height > 0;
+        const std::int64_t width = sized ? own.width : recipe.tile_width;
+        const double height = sized ? static_cast<double>(own.height) : recipe.cell_height;
         LoadedPhotograph picture =
-            load_tile(path, recipe.tile_width, recipe.cell_height, recipe.include_odd_proportions,
-                      recipe.fit, recipe.raw_previews && is_raw_file(path), recipe.cache);
+            sized ? load_tile(path, width, height, true, TileFit::stretch, raw, recipe.cache, true)
+                  : load_tile(path, width, height, recipe.include_odd_proportions, recipe.fit, raw,
+                              recipe.cache);
         if (!picture.tile) return SkippedForShape{picture.proportions, picture.metadata};
         if (recipe.captions) {
             recipe.captions->draw(*picture.tile, CaptionSubject{path, &picture.metadata, number},
-                                  recipe.tile_width, recipe.cell_height);
+                                  width, height);
         }
         return TileReady{std::move(*picture.tile), std::move(picture.metadata)};
     } catch (const std::exception&) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "core/proportions.h"
 #include "core/raster.h"
@@ -13,6 +15,12 @@
 #include "tiles/tile_cache.h"
 
 namespace mosavo {
+
+/// The size of a tile in its photograph's own proportions; 0 × 0 where that is not known.
+struct TileSize {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
 
 /// How every picture of a run becomes a tile.
 struct TileRecipe {
@@ -27,6 +35,9 @@ struct TileRecipe {
     bool raw_previews = false;
     /// Decoded pictures are taken from and kept in it when set; shared by every thread.
     TileCache* cache = nullptr;
+    /// When set, each photograph's own tile by its number in the run (from 1): upright, resized
+    /// to that size, never skipped. A photograph without one gets the tile above.
+    std::shared_ptr<const std::vector<TileSize>> own_sizes = nullptr;
 };
 
 /// A picture made into its tile, ready to be placed.

@@ -306,6 +306,7 @@ wxWindow* SheetOptionsDialog::build_photograph_page(wxWindow* parent) {
     controls_.formats = static_cast<wxChoice*>(place(grid, page, "formats"));
     controls_.keep_pairs = static_cast<wxCheckBox*>(place(grid, page, "keep-pairs"));
     controls_.fit = static_cast<wxChoice*>(place(grid, page, "fit"));
+    place(grid, page, "layout");
     controls_.columns = static_cast<wxSpinCtrl*>(place(grid, page, "columns"));
     controls_.tile_cache = static_cast<wxCheckBox*>(place(grid, page, "no-cache"));
     add_row_controls(page, grid, DialogPage::photographs);

@@ -164,7 +164,13 @@ private:
                 });
                 return true;
             },
-            cache ? &*cache : nullptr);
+            cache ? &*cache : nullptr,
+            [&](const std::vector<double>& aspects) {
+                if (!current(generation)) return;
+                panel_.CallAfter([panel = &panel_, generation, aspects] {
+                    panel->photographs_shaped(generation, aspects);
+                });
+            });
         // Files that are no photographs, or that the run would leave out, take no place.
         if (all_made && current(generation) && made < paths.size())
             panel_.CallAfter([panel = &panel_, generation, made] {
@@ -246,8 +252,12 @@ void SheetPreviewPanel::show(const RunSettings& run) {
         const std::uint64_t generation = ++generation_;
         tiles_.clear();
         photographs_found_.reset();
+        aspects_.clear();
+        // A sheet of justified rows may hold more photographs than one of the sample shapes.
+        const std::size_t most =
+            run_.layout == SheetLayout::justified ? 3 * full_sheet : full_sheet;
         if (has_folder)
-            loader_->load({*run_plan_, full_sheet, shown_width, shown_height, generation});
+            loader_->load({*run_plan_, most, shown_width, shown_height, generation});
         else
             photographs_found_ = 0;
     }
@@ -256,6 +266,11 @@ void SheetPreviewPanel::show(const RunSettings& run) {
 }
 
 void SheetPreviewPanel::replan() {
+    // Justified rows follow the photographs' own shapes once they are read.
+    if (run_plan_ && !aspects_.empty()) {
+        plan_ = plan_first_sheet(*run_plan_, std::numeric_limits<std::size_t>::max(), aspects_);
+        return;
+    }
     // With fewer photographs than a sheet holds, the sheet ends after the last.
     if (run_plan_ && photographs_found_ && *photographs_found_ > 0 &&
         *photographs_found_ < plan_.tiles.size())
@@ -265,6 +280,14 @@ void SheetPreviewPanel::replan() {
 void SheetPreviewPanel::photographs_listed(std::uint64_t generation, std::size_t count) {
     if (generation != generation_.load()) return;
     photographs_found_ = count;
+    replan();
+    Refresh();
+}
+
+void SheetPreviewPanel::photographs_shaped(std::uint64_t generation,
+                                           const std::vector<double>& aspects) {
+    if (generation != generation_.load()) return;
+    aspects_ = aspects;
     replan();
     Refresh();
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/window.h>
@@ -61,6 +62,7 @@ private:
     void draw(wxDC& dc) const;
     void replan();
     void photographs_listed(std::uint64_t generation, std::size_t count);
+    void photographs_shaped(std::uint64_t generation, const std::vector<double>& aspects);
     void tile_made(std::uint64_t generation, std::size_t place, const Raster& tile);
     double scale() const;
 
@@ -74,6 +76,8 @@ private:
     // What the tiles of the last loading were made for; a change starts a new loading.
     std::string tile_key_;
     std::optional<std::size_t> photographs_found_;
+    // In justified rows: the shapes of the photographs that take places, once read.
+    std::vector<double> aspects_;
     std::map<std::size_t, wxBitmap> tiles_;
     std::atomic<std::uint64_t> generation_{0};
     std::unique_ptr<Loader> loader_;

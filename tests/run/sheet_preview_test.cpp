@@ -104,6 +104,57 @@ TEST(SheetPreview, PlanMatchesTheFirstPageARunWrites) {
     }
 }
 
+TEST(SheetPreview, JustifiedRowsFollowThePhotographsShapesAsTheRunDoes) {
+    TempDir input, output;
+    const int shapes[][2] = {{300, 200}, {200, 300}, {200, 200}, {800, 200}, {320, 240},
+                             {300, 200}, {150, 300}, {300, 200}, {200, 200}, {300, 100}};
+    std::vector<std::string> paths;
+    for (int n = 0; n < 30; ++n) {
+        paths.push_back(input / (std::to_string(100 + n) + ".jpg"));
+        make_jpeg(paths.back(), shapes[n % 10][0], shapes[n % 10][1]);
+    }
+    RunSettings settings = testing::settings_for(input.path(), output.path());
+    settings.layout = SheetLayout::justified;
+    settings.tile_width = 600;
+    settings.header = "{folder}";
+    RecordingReporter reporter;
+    make_mosavo(settings, reporter, testing::quiet_environment());
+    ASSERT_TRUE(reporter.errors.empty());
+    const RunPlan run = plan_run(settings).plan.value();
+
+    // The picture's tiles keep their photographs' shapes, at the scale of the set width.
+    std::vector<double> aspects;
+    std::vector<Raster> tiles;
+    make_preview_tiles(
+        paths, run, CaptionFonts{}, 60, 45, 2,
+        [&](std::size_t, const Raster& tile) {
+            tiles.push_back(tile);
+            return true;
+        },
+        nullptr, [&](const std::vector<double>& shaped) { aspects = shaped; });
+    ASSERT_EQ(aspects.size(), paths.size());
+    const SheetPlan plan = plan_first_sheet(run, paths.size(), aspects);
+    EXPECT_EQ(static_cast<int>(plan.tiles.size()), photographs_in_map(output / "mosavo1.txt"));
+    const Raster page = read_photograph(output / "mosavo1.jpg");
+    EXPECT_EQ(plan.sheet.width, page.width);
+    EXPECT_EQ(plan.sheet.height, page.height);
+    for (std::size_t n = 0; n < plan.tiles.size(); ++n) {
+        EXPECT_NEAR(tiles[n].width, plan.tiles[n].width / 10, 1) << n;
+        EXPECT_NEAR(tiles[n].height, plan.tiles[n].height / 10, 1) << n;
+        EXPECT_GE(plan.tiles[n].top, plan.sheet.top + plan.header.height);
+    }
+
+    // Before the photographs are read, sample shapes fill the sheet in rows of varied widths.
+    const SheetPlan sample = plan_first_sheet(run, 1000);
+    std::set<double> widths;
+    for (const PlanBox& tile : sample.tiles) {
+        widths.insert(tile.width);
+        EXPECT_LE(tile.left + tile.width, sample.sheet.left + sample.sheet.width);
+        EXPECT_LE(tile.top + tile.height, sample.sheet.top + sample.sheet.height);
+    }
+    EXPECT_GT(widths.size(), 3u);
+}
+
 // The picture's header and footer name the input folder as the run's pages do: by its own name
 // and its full path, however its text ends, with control characters shown as the log shows them.
 TEST(SheetPreview, HeadingsNameTheInputFolderAsTheRunDoes) {

@@ -39,6 +39,7 @@ void expect_same_options(const RunSettings& read, const RunSettings& expected) {
     EXPECT_EQ(read.keep_pairs, expected.keep_pairs);
     EXPECT_EQ(read.fit, expected.fit);
     EXPECT_EQ(read.columns, expected.columns);
+    EXPECT_EQ(read.layout, expected.layout);
     EXPECT_EQ(read.use_tile_cache, expected.use_tile_cache);
 }
 
@@ -100,6 +101,7 @@ TEST(SheetOptions, AValueOfTheWrongKindFallsBackForThatOptionAlone) {
         {"formats", false},
         {"fit", S("")},
         {"columns", S("seven")},
+        {"layout", S("diagonal")},
         {"tile_cache", S("False")},
     };
     for (const Case& bad : cases) {
@@ -125,6 +127,7 @@ TEST(SheetOptions, AValueOfTheWrongKindFallsBackForThatOptionAlone) {
         if (bad.name == "formats") expected.formats = defaults.formats;
         if (bad.name == "fit") expected.fit = defaults.fit;
         if (bad.name == "columns") expected.columns = defaults.columns;
+        if (bad.name == "layout") expected.layout = defaults.layout;
         if (bad.name == "tile_cache") expected.use_tile_cache = defaults.use_tile_cache;
         SCOPED_TRACE(std::string(bad.name));
         expect_same_options(read, expected);

@@ -272,6 +272,7 @@ RunSettings every_sheet_option_changed() {
     run.keep_pairs = true;
     run.fit = TileFit::fill;
     run.columns = 7;
+    run.layout = SheetLayout::justified;
     run.use_tile_cache = false;
     return run;
 }

@@ -128,7 +128,8 @@ Raster one_step_tile(const std::string& path, std::int64_t width, TileFit fit) {
     vips::VImage header = vips::VImage::new_from_file(path.c_str());
     int wide = header.width(), high = header.height();
     if (vips_image_get_orientation_swap(header.get_image())) std::swap(wide, high);
-    const bool portrait = high > wide;
+    // Only a stretched portrait lies down in its tile; whole and filled it stands upright.
+    const bool portrait = high > wide && fit == TileFit::stretch;
     const int tile_width = static_cast<int>(width);
     const int tile_height = static_cast<int>(std::floor(cell_height(width)));
     vips::VOption* options =

@@ -253,7 +253,7 @@ TEST_F(SheetOptionsTest, EveryOptionRoundTripsThroughTheSettingsFile) {
     store_sheet_options(a, shown);
     store_sheet_options(b, expected);
     EXPECT_EQ(a, b);
-    EXPECT_EQ(a.size(), 24u) << "every option differs from its default";
+    EXPECT_EQ(a.size(), 25u) << "every option differs from its default";
 }
 
 // The texts of a page as laid out: labels, notes and check boxes, in the order of its sizers.
@@ -287,7 +287,7 @@ TEST_F(SheetOptionsTest, EachPageShowsItsLabelsAndNotesInItsOrder) {
          "Shuffle seed:", "with Randomize; empty for a new order each run",
          "[ ] Start a new sheet at each folder (with subdirectories)",
          "Formats:", "[ ] Show both a raw file and the JPEG of the same name",
-         "Photographs are:", "Columns:", "0 for as many as the width allows",
+         "Photographs are:", "Layout:", "Columns:", "0 for as many as the width allows",
          "[ ] Keep decoded photographs in a cache for faster runs"},
     };
     ASSERT_EQ(dialog.controls().pages->GetPageCount(), expected.size());

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -115,6 +116,26 @@ TEST_F(MainWindowTest, AMissingInputFolderIsNamedInPlaceOfGreyBoxes) {
             EXPECT_GT(GreyPixels(Shot(dialog.preview())), 100);
         else  // a few edge pixels of the letters may happen to be that grey
             EXPECT_LT(GreyPixels(Shot(dialog.preview())), 20);
+    }
+}
+
+TEST_F(MainWindowTest, JustifiedRowsShowThePhotographsInTheirOwnShapes) {
+    testing::make_jpeg(pictures() + "/a.jpg", 300, 200);
+    testing::make_jpeg(pictures() + "/b.jpg", 200, 300);
+    testing::make_jpeg(pictures() + "/c.jpg", 800, 200);
+    RunSettings run = Settings(pictures());
+    run.layout = SheetLayout::justified;
+    SheetOptionsDialog dialog(Open(), run, CaptionFonts{});
+    dialog.Show();
+    SheetPreviewPanel& preview = dialog.preview();
+    ASSERT_TRUE(PumpUntil([&] { return preview.tiles_shown() == 3; }));
+    // One short last row at the start height: each box has its photograph's shape.
+    const std::vector<PlanBox>& tiles = preview.plan().tiles;
+    ASSERT_EQ(tiles.size(), 3u);
+    const double shapes[] = {1.5, 2.0 / 3, 4};
+    for (std::size_t n = 0; n < tiles.size(); ++n) {
+        EXPECT_NEAR(tiles[n].width / tiles[n].height, shapes[n], 0.02) << n;
+        EXPECT_EQ(tiles[n].top, tiles[0].top);
     }
 }
 
