@@ -76,7 +76,7 @@ std::string word_refusal(const OptionRow& row, const std::string& value) {
 
 // Texts and words are taken at once; numbers, and the words that the check tells about, wait.
 bool read_at_once(const OptionRow& row) {
-    if (std::holds_alternative<std::string RunSettings::*>(row.field)) return true;
+    if (std::holds_alternative<std::string RunSettings::*>(row.field)) return !row.pixels_field;
     return !option_words(row).empty() && row.word_refusal != WordRefusal::check;
 }
 

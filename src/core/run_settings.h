@@ -67,12 +67,13 @@ struct RunSettings {
 
     // Paper and print output. The defaults make today's sheets: a JPEG per sheet of US Letter
     // in landscape at 300 dpi, without header, footer or index.
-    /// A paper name (letter, legal, tabloid, a5, a4, a3) or a size such as "210x297mm".
+    /// A paper name (letter, legal, tabloid, a5, a4, a3) or a size such as "210x297mm" or
+    /// "13x18cm".
     std::string paper = "letter";
     bool portrait = false;
     /// Dots per inch of the sheets.
     std::int64_t dpi = 300;
-    /// The margin on every side of the paper: "0", or a length in mm or in ("10mm", "0.5in").
+    /// The margin on every side of the paper: "0", or a length in mm, cm or in ("10mm", "0.5in").
     std::string margin = "0";
     SheetFormat sheet_format = SheetFormat::jpeg;
     /// Writes {name}.csv: one row for every listed photograph.
@@ -100,6 +101,11 @@ struct RunSettings {
     std::int64_t columns = 0;
     /// Equal tiles in a grid, or justified rows of photographs upright in their own proportions.
     SheetLayout layout = SheetLayout::grid;
+    /// The picture width as a length ("42mm", "4.2cm", "1.65in"),
+    /// made into the nearest whole number of pixels at the run's dpi, so that a tile prints
+    /// that wide at any resolution. When set it wins over tile_width; empty or "0" for
+    /// tile_width's pixels. The columns, when set, win over both.
+    std::string tile_length;
 
     // The tile cache: photographs decoded by earlier runs, kept on disk (see TileCache).
     /// Takes decoded photographs from the cache and keeps new ones there.

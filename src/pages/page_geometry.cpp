@@ -65,6 +65,13 @@ bool PageGeometry::page_full() const {
     return y_ + height_ + 2 * border_ > canvas_.height;
 }
 
+bool PageGeometry::last_row() const {
+    // Where wrap_row would start the next row, in its order of sums.
+    double next = y_ + height_ + 2 * border_;
+    if (lifts_next_row(row_counter_)) next -= 1;
+    return next + height_ + 2 * border_ > canvas_.height;
+}
+
 CropBox PageGeometry::full_page_box() {
     height_limit_ = y_ + border_;
     return page_box(static_cast<double>(width_limit_), height_limit_);

@@ -45,6 +45,8 @@ public:
     void wrap_row();
     /// Whether a row of cells at the current position would reach past the bottom of the canvas.
     bool page_full() const;
+    /// Whether no row of cells would fit below the current one.
+    bool last_row() const;
     /// The crop box of a page written because it is full.
     CropBox full_page_box();
     /// Starts the next page.

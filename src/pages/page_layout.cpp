@@ -157,6 +157,8 @@ SheetPlace PageLayout::place_tile_at(const Raster& tile, const std::string& path
                                      const RowSlot& slot, const PhotographMetadata& metadata) {
     if (tiles_on_page_ > 0 && slot.sheet != slot_sheet_) {
         finish_row(placed_row_);
+        // The rows moved on because no other fits below: the sheet is as full as it gets.
+        rows_overflowed_ = true;
         start_new_sheet();
     }
     if (tiles_on_page_ == 0) {
@@ -183,7 +185,7 @@ CropBox PageLayout::last_sheet_box() {
     return geometry_.last_page_box();
 }
 
-void PageLayout::write_page(CropBox box, bool last) {
+void PageLayout::write_page(CropBox box, bool last, bool full) {
     int page = geometry_.page();
     try {
         const CropBox sheet = add_headings(box);
@@ -202,7 +204,7 @@ void PageLayout::write_page(CropBox box, bool last) {
                 page_jpeg_bytes(canvas_, sheet, options_.color, options_.frame.paper.dpi,
                                 options_.quality, jpeg ? jpeg->final_path() : *pdf_path());
             if (jpeg) jpeg->write(bytes);
-            add_to_pdf(bytes, sheet);
+            add_to_pdf(bytes, sheet, full);
         } else {
             write_page_jpeg(canvas_, sheet, options_.color, options_.frame.paper.dpi,
                             options_.quality, *jpeg);
@@ -240,12 +242,14 @@ std::optional<std::string> PageLayout::pdf_path() const {
     return sheet_pdf_path(options_.output_directory, options_.output_filename);
 }
 
-void PageLayout::add_to_pdf(const std::string& jpeg, CropBox sheet) {
-    if (!pdf_)
+void PageLayout::add_to_pdf(const std::string& jpeg, CropBox sheet, bool full) {
+    if (!pdf_) {
         pdf_ = std::make_unique<SheetPdf>(*pdf_path(), options_.frame.paper, options_.pdf_title,
                                           options_.pdf_author);
-    pdf_->add_sheet(
-        {geometry_.page(), &jpeg, sheet.width, sheet.height, photographs_on_sheet_, sheet_folder_});
+        pdf_->set_input_folder(options_.input_folder);
+    }
+    pdf_->add_sheet({geometry_.page(), &jpeg, sheet.width, sheet.height, photographs_on_sheet_,
+                     sheet_folder_, full});
 }
 
 CropBox PageLayout::add_headings(CropBox tiles) {
@@ -288,7 +292,7 @@ CropBox PageLayout::add_headings(CropBox tiles) {
 }
 
 void PageLayout::write_full_page() {
-    write_page(geometry_.full_page_box(), false);
+    write_page(geometry_.full_page_box(), false, true);
     document_summary_ = "Row 1:";
     // A PDF is there to open only at the end of the run.
     if (writes_jpegs() && reporter_.opens_pages())
@@ -298,14 +302,21 @@ void PageLayout::write_full_page() {
 
 void PageLayout::start_new_sheet() {
     if (tiles_on_page_ == 0) return;
-    write_page(last_sheet_box(), false);
+    write_page(last_sheet_box(), false, sheet_full());
     document_summary_ = "Row 1:";
     if (writes_jpegs() && reporter_.opens_pages())
         open_page(page_path(geometry_.page(), ".jpg"), true);
     begin_next_page();
 }
 
+bool PageLayout::sheet_full() const {
+    if (options_.layout == SheetLayout::justified) return rows_overflowed_;
+    // A row just wrapped is empty: the sheet holds every row only when that one would not fit.
+    return column_ == 0 ? geometry_.page_full() : geometry_.last_row();
+}
+
 void PageLayout::begin_next_page() {
+    rows_overflowed_ = false;
     fill_canvas(canvas_, options_.color);
     geometry_.new_page();
     std::string starting = fill_in(tr("Starting page %d"), geometry_.page());
@@ -315,7 +326,7 @@ void PageLayout::begin_next_page() {
 }
 
 int PageLayout::write_last_page() {
-    write_page(last_sheet_box(), true);
+    write_page(last_sheet_box(), true, sheet_full());
     int page = geometry_.page();
     if (reporter_.opens_pages()) {
         if (writes_jpegs()) open_page(page_path(page, ".jpg"), false);

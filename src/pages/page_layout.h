@@ -53,6 +53,8 @@ struct PageOptions {
     SheetFacts facts;
     /// Fonts of the header and footer.
     CaptionFonts fonts;
+    /// The input folder as the listing names it, from which the PDF's index names folders.
+    std::string input_folder;
     /// The PDF's title and author fields.
     std::string pdf_title;
     std::string pdf_author;
@@ -122,7 +124,9 @@ private:
     void hand_over(const Raster& tile);
     void write_full_page();
     void begin_next_page();
-    void write_page(CropBox box, bool last);
+    /// Whether the sheet under construction holds every row that fits.
+    bool sheet_full() const;
+    void write_page(CropBox box, bool last, bool full);
     CropBox last_sheet_box();
     void note_placed(const std::string& path, const SheetPlace& place, std::int64_t left,
                      std::int64_t top, const Raster& tile, const PhotographMetadata& metadata);
@@ -132,7 +136,7 @@ private:
     bool writes_jpegs() const { return options_.sheet_format != SheetFormat::pdf; }
     bool writes_pdf() const { return options_.sheet_format != SheetFormat::jpeg; }
     CropBox add_headings(CropBox tiles);
-    void add_to_pdf(const std::string& jpeg, CropBox sheet);
+    void add_to_pdf(const std::string& jpeg, CropBox sheet, bool full);
 
     PageOptions options_;
     ReportChannel& reporter_;
@@ -158,6 +162,8 @@ private:
     // layout that the last tile took (rows are counted as placed).
     std::vector<RowSlot> slots_on_sheet_;
     int slot_sheet_ = 0;
+    /// Whether the justified sheet under construction ended because its next row did not fit.
+    bool rows_overflowed_ = false;
     int slot_row_ = 0;
     int placed_row_ = 0;
 };

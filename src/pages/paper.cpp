@@ -41,6 +41,7 @@ std::optional<double> parse_number(const std::string& text) {
 std::optional<double> unit_inches(const std::string& unit) {
     if (unit == "in") return 1.0;
     if (unit == "mm") return 1 / kMillimetresPerInch;
+    if (unit == "cm") return 10 / kMillimetresPerInch;
     return std::nullopt;
 }
 

@@ -18,15 +18,15 @@ struct PaperSize {
 };
 
 /// Reads a paper name ("letter", "legal", "tabloid", "a5", "a4", "a3") or a custom size such as
-/// "210x297mm" or "8.5x11in"; the size comes back with its sides as written (presets upright).
-/// Nothing when the text is neither.
+/// "210x297mm", "13x18cm" or "8.5x11in"; the size comes back with its sides as written (presets
+/// upright). Nothing when the text is neither.
 std::optional<PaperSize> parse_paper(const std::string& text);
 
 /// The names of the papers that parse_paper knows, in the order above.
 std::span<const std::string_view> paper_names();
 
-/// Reads a length such as "10mm", "0.5in" or "0", in inches. Nothing when it is no length or
-/// negative.
+/// Reads a length such as "10mm", "1cm", "0.5in" or "0", in inches. Nothing when it is no length
+/// or negative.
 std::optional<double> parse_length(const std::string& text);
 
 /// The lowest and highest resolution a sheet may have, in dots per inch.

@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "core/run_error.h"
 #include "core/shown_name.h"
 #include "photographs/listing.h"
+#include "photographs/photograph_order.h"
 #include "text/caption_detail.h"
 
 namespace mosavo {
@@ -118,6 +120,17 @@ std::vector<std::string> wrapped(cairo_t* cr, const std::string& text, double wi
     return lines;
 }
 
+// A photograph's folder from the input folder ("." for the input folder itself); its whole path
+// when it lies elsewhere.
+std::string folder_below(const std::string& path, const std::string& input_folder) {
+    const std::string folder = folder_of(path);
+    if (input_folder.empty()) return folder;
+    const std::filesystem::path relative =
+        std::filesystem::path(folder).lexically_relative(input_folder);
+    if (relative.empty() || *relative.begin() == "..") return folder;
+    return relative.string();
+}
+
 cairo_status_t write_to_file(void* closure, const unsigned char* data, unsigned int length) {
     auto* pdf = static_cast<std::pair<StagedFile*, std::string*>*>(closure);
     try {
@@ -175,7 +188,10 @@ void SheetPdf::add_sheet(const FinishedSheet& sheet) {
     const double page_width = paper_.paper.width * kPointsPerInch;
     const double page_height = paper_.paper.height * kPointsPerInch;
     const double left = (page_width - static_cast<double>(sheet.width) * scale) / 2;
-    const double top = (page_height - static_cast<double>(sheet.height) * scale) / 2;
+    // A part-filled sheet starts where the paper's printable area does, as the first rows of a
+    // full one would read from the top; a full sheet stays centred.
+    const double top = sheet.full ? (page_height - static_cast<double>(sheet.height) * scale) / 2
+                                  : static_cast<double>(paper_.pixels(paper_.margin)) * scale;
 
     // The sheet's JPEG goes into the PDF as it is. The image surface only carries it: cairo
     // takes the JPEG's own size and never draws the surface's pixels, so a single pixel,
@@ -226,7 +242,9 @@ void SheetPdf::add_sheet(const FinishedSheet& sheet) {
                            file_uri(picture.path) + "'";
         cairo_tag_begin(cr, CAIRO_TAG_LINK, link.c_str());
         cairo_tag_end(cr, CAIRO_TAG_LINK);
-        index_.push_back({sheet.number, picture.row, shown_name(file_name_of(picture.path))});
+        index_.push_back({sheet.number, picture.row, pages_ + 1,
+                          shown_name(folder_below(picture.path, input_folder_)),
+                          shown_name(file_name_of(picture.path))});
     }
     if (!sheet.pictures.empty()) cairo_tag_end(cr, kSheetTag);
     cairo_show_page(cr);
@@ -251,6 +269,14 @@ void SheetPdf::write_index(const std::function<void()>& between_pages) {
     const double name_column = margin + kIndexNameColumn;
     const double name_width = page_width - margin - name_column;
     const double bottom = page_height - margin;
+    // Folders are named only when there is more than one to tell apart.
+    const bool with_folders =
+        std::any_of(index_.begin(), index_.end(),
+                    [&](const IndexLine& entry) { return entry.folder != index_.front().folder; });
+    auto entry_text = [&](const IndexLine& entry) {
+        if (!with_folders || entry.folder == ".") return entry.name;
+        return entry.folder + "/" + entry.name;
+    };
 
     auto text_at = [&](double x, double y, const std::string& text) {
         cairo_move_to(cr, x, y);
@@ -284,14 +310,17 @@ void SheetPdf::write_index(const std::function<void()>& between_pages) {
         font(CAIRO_FONT_WEIGHT_BOLD, kIndexFontSize);
         text_at(sheet_column, y, "Sheet");
         text_at(row_column, y, "Row");
-        text_at(name_column, y, "File");
+        text_at(name_column, y, with_folders ? "Folder and file" : "File");
         y += kIndexLineHeight;
         font(CAIRO_FONT_WEIGHT_NORMAL, kIndexFontSize);
         // A name too long for the page wraps; its lines stay on one page when they fit on one.
         bool page_used = false;
+        // Cairo 1.16 writes the links of a page in a structure tree only when an element holds
+        // them (see add_sheet).
+        if (next < index_.size()) cairo_tag_begin(cr, kSheetTag, "");
         while (next < index_.size()) {
             const IndexLine& entry = index_[next];
-            if (lines.empty()) lines = wrapped(cr, valid_utf8(entry.name), name_width);
+            if (lines.empty()) lines = wrapped(cr, valid_utf8(entry_text(entry)), name_width);
             const std::size_t left = lines.size() - lines_done;
             std::size_t room = 0;
             for (double at = y; at <= bottom && room < left; at += kIndexLineHeight) ++room;
@@ -302,6 +331,14 @@ void SheetPdf::write_index(const std::function<void()>& between_pages) {
                 text_at(sheet_column, y, std::to_string(entry.sheet));
                 text_at(row_column, y, std::to_string(entry.row));
             }
+            // The entry's lines on this page lead to its sheet's page.
+            const double link_top = y - kIndexLineHeight + 3;
+            std::string link = "rect=[" + number(sheet_column) + " " + number(link_top) + " " +
+                               number(page_width - margin - sheet_column) + " " +
+                               number(static_cast<double>(now) * kIndexLineHeight) +
+                               "] page=" + std::to_string(entry.page) + " pos=[0 0]";
+            cairo_tag_begin(cr, CAIRO_TAG_LINK, link.c_str());
+            cairo_tag_end(cr, CAIRO_TAG_LINK);
             for (std::size_t i = 0; i < now; ++i, y += kIndexLineHeight)
                 text_at(name_column, y, lines[lines_done + i]);
             page_used = true;
@@ -311,6 +348,7 @@ void SheetPdf::write_index(const std::function<void()>& between_pages) {
             lines_done = 0;
             ++next;
         }
+        if (page_used) cairo_tag_end(cr, kSheetTag);
         cairo_show_page(cr);
         ++pages_;
         check();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pages/paper.h"
@@ -32,14 +33,19 @@ struct FinishedSheet {
     std::vector<PlacedPhotograph> pictures;
     /// The folder whose photographs the sheet shows, named in its bookmark; empty for none.
     std::string folder;
+    /// Whether the sheet holds every row that fits; one with fewer sits at the top of its
+    /// page's printable area rather than in the middle.
+    bool full = true;
 };
 
 /// A run's sheets as one PDF, a page per sheet at the paper's true size, written as the sheets
 /// are finished so that none is held longer than it takes to add it. Each sheet's JPEG goes in
-/// as it is, centred on its page at the run's resolution. Bookmarks lead to every sheet and row,
-/// each photograph links to its file, and index pages at the end list every file by sheet and
-/// row, as text a reader can search, long names wrapped. The PDF appears under its name only on
-/// commit(); dropped before that, it leaves nothing.
+/// as it is, centred on its page at the run's resolution (a part-filled sheet at the top of the
+/// printable area, centred across). Bookmarks lead to every sheet and row, each photograph links
+/// to its file, and index pages at the end list every file by sheet and row, as text a reader can
+/// search, long names wrapped, each entry a link to its sheet's page; when the photographs come
+/// from more than one folder, each entry names its folder below the input folder. The PDF appears
+/// under its name only on commit(); dropped before that, it leaves nothing.
 class SheetPdf {
 public:
     /// `title` and `author` fill the document's fields. Throws RunError ("write") when the
@@ -57,11 +63,17 @@ public:
     void commit(bool with_index, const std::function<void()>& between_pages = {});
 
     const std::string& path() const { return file_.final_path(); }
+    /// The folder the index names each photograph's folder from (as the listing names it).
+    void set_input_folder(std::string folder) { input_folder_ = std::move(folder); }
 
 private:
     struct IndexLine {
         int sheet;
         int row;
+        /// The PDF page of the sheet.
+        int page;
+        /// Below the input folder, as shown; "." for the input folder itself.
+        std::string folder;
         std::string name;
     };
     void check();
@@ -70,6 +82,7 @@ private:
     StagedFile file_;
     SheetPaper paper_;
     std::string title_;
+    std::string input_folder_;
     std::string write_error_;
     struct Cairo;
     std::unique_ptr<Cairo> cairo_;

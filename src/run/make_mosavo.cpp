@@ -283,6 +283,7 @@ void set_print_options(const RunPlan& plan, const RunEnvironment& environment,
     options.fonts = environment.caption_fonts;
     options.pdf_title = settings.output_filename + ": contact sheets of " + options.facts.folder;
     options.pdf_author = account_name();
+    options.input_folder = listed_top_folder(settings.input_directory);
 }
 
 bool run(const RunPlan& plan, ReportChannel& channel, const RunEnvironment& environment) {

@@ -54,6 +54,21 @@ constexpr std::string_view kOrientationLabels[] = {N_("Landscape"), N_("Portrait
 constexpr std::string_view kSheetFormatLabels[] = {
     N_("JPEG, a file per sheet"), N_("PDF, one file of all sheets"), N_("JPEG and PDF")};
 
+// A width given as pixels (a whole number) or as a length with its unit; an empty text
+// clears the length.
+bool read_width(const OptionRow& row, std::string_view text, std::string RunSettings::*length,
+                RunSettings& run) {
+    if (std::optional<std::int64_t> pixels = parse_whole_number(text)) {
+        run.*row.pixels_field = *pixels;
+        (run.*length).clear();
+        return true;
+    }
+    const std::string given(text);
+    if (!given.empty() && !parse_length(given)) return false;
+    run.*length = given;
+    return true;
+}
+
 constexpr std::int64_t kNoLimit = std::numeric_limits<std::int64_t>::max();
 
 using S = RunSettings;
@@ -79,9 +94,13 @@ const std::vector<OptionRow>& rows() {
         {.name = "border", .short_name = 'b', .takes_value = true,
          .help = N_("  -b, --border PX     border thickness in pixels (default: 5)\n"),
          .field = &S::border_thickness, .refusal = N_("Invalid value for border size...")},
-        {.name = "width", .short_name = 'w', .takes_value = true,
-         .help = N_("  -w, --width PX      picture width in pixels (default: 250)\n"),
-         .field = &S::tile_width, .refusal = N_("Invalid value for picture width...")},
+        {.name = "width", .short_name = 'w', .takes_value = true, .key = "picture_width_length",
+         .help = N_("  -w, --width PX      picture width in pixels (default: 250), or a length such as\n"
+                    "                      42mm, 4.2cm or 1.65in, made into pixels at the dpi\n"),
+         .field = &S::tile_length, .pixels_field = &S::tile_width,
+         .refusal = N_("Invalid value for picture width..."), .redraws_tiles = true,
+         .page = Page::paper, .label = N_("Picture width:"),
+         .note = N_("such as 42mm, 4.2cm or 1.65in; empty for the form's pixels")},
         {.name = "overlay",
          .help = N_("      --overlay       print each photograph's file name on its tile\n"),
          .field = &S::overlay, .redraws_tiles = true},
@@ -213,7 +232,7 @@ const std::vector<OptionRow>& rows() {
 
         {.name = "paper", .takes_value = true, .key = "paper",
          .help = N_("      --paper NAME    letter, legal, tabloid, a5, a4, a3, or a size such as\n"
-                 "                      210x297mm or 8.5x11in (default: letter)\n"),
+                    "                      210x297mm, 13x18cm or 8.5x11in (default: letter)\n"),
          .section = Section::print, .field = &S::paper, .suggestions = paper_names(),
          .page = Page::paper, .label = N_("Paper:"), .note = N_("or a size such as 210x297mm"),
          .control = DialogControl::field_with_suggestions},
@@ -231,9 +250,9 @@ const std::vector<OptionRow>& rows() {
          .page = Page::paper, .label = N_("Resolution:"), .note = N_("dots per inch"),
          .spin_lowest = kLowestDpi, .spin_highest = kHighestDpi},
         {.name = "margin", .takes_value = true, .key = "margin",
-         .help = N_("      --margin LENGTH margin on every side, such as 10mm or 0.5in (default: 0)\n"),
+         .help = N_("      --margin LENGTH margin on every side, such as 10mm, 1cm or 0.5in (default: 0)\n"),
          .section = Section::print, .field = &S::margin,
-         .page = Page::paper, .label = N_("Margin:"), .note = N_("such as 10mm or 0.5in")},
+         .page = Page::paper, .label = N_("Margin:"), .note = N_("such as 10mm, 1cm or 0.5in")},
         {.name = "format", .takes_value = true, .key = "sheet_format",
          .help = N_("      --format FORMAT jpeg (a file per sheet), pdf (one NAME.pdf) or both\n"
                  "                      (default: jpeg)\n"),
@@ -338,6 +357,7 @@ bool read_option_text(const OptionRow& row, std::string_view text, RunSettings& 
                               return number.has_value();
                           },
                           [&](std::string RunSettings::*field) {
+                              if (row.pixels_field) return read_width(row, text, field, run);
                               run.*field = std::string(text);
                               return true;
                           },

@@ -76,6 +76,9 @@ struct OptionRow {
     bool switch_value = true;
     /// Another field that a given value turns on as well (--caption turns the overlay on).
     bool RunSettings::*also_on = nullptr;
+    /// For a text field that holds a length: the field of pixels that a whole number sets
+    /// instead, clearing the length (-w 300 is pixels, -w 42mm a length).
+    std::int64_t RunSettings::*pixels_field = nullptr;
     /// Whole numbers: the range the command line and the dialog take.
     std::int64_t lowest = 0;
     std::int64_t highest = 0;

@@ -80,12 +80,28 @@ constexpr std::int64_t kLargestCanvasSide = 65500;
 // sheet of fine noise; Letter at 1200 dpi is 134.6 million.
 constexpr std::int64_t kLargestCanvasPixels = 150'000'000;
 
-// A length in the unit its text used (mm unless it says in), rounded down so that it still fits.
-std::string length_text(double inches, const std::string& like) {
-    const bool in = like.ends_with("in");
-    const double scale = in ? 100 : 10 * 25.4;
-    const double value = std::floor(inches * scale) / (in ? 100 : 10);
-    return shortest_number(value) + (in ? "in" : "mm");
+// A length in the unit its text used (mm unless it says cm or in), to a tenth of a millimetre or
+// a hundredth of a centimetre or an inch, rounded down so that it still fits (or up, when it is
+// a least length).
+std::string length_text(double inches, const std::string& like, bool up = false) {
+    struct Unit {
+        const char* name;
+        double per_inch;
+        double steps;
+    };
+    Unit unit{"mm", 25.4, 10};
+    if (like.ends_with("in")) unit = {"in", 1, 100};
+    if (like.ends_with("cm")) unit = {"cm", 2.54, 100};
+    // A hair inside the step, so that a length that is a whole step does not round past it.
+    const double steps = inches * unit.per_inch * unit.steps;
+    const double value = (up ? std::ceil(steps - 1e-9) : std::floor(steps + 1e-9)) / unit.steps;
+    return shortest_number(value) + unit.name;
+}
+
+// The picture width in pixels of a length, to the nearest pixel (halves away from zero), kept
+// within what a number of pixels holds for lengths no paper has.
+std::int64_t length_pixels(double inches, std::int64_t dpi) {
+    return std::llround(std::min(inches * static_cast<double>(dpi), 1e12));
 }
 
 // A margin of so many pixels that the paper has none left, told with the widest that leaves
@@ -173,7 +189,7 @@ std::optional<CanvasSize> check_paper(const RunSettings& settings,
     if (!paper_size)
         problems.push_back({Setting::paper, fill_in(tr("Invalid paper \"%s\": use letter, legal, "
                                                        "tabloid, a5, a4, a3 or a size such as "
-                                                       "210x297mm or 8.5x11in..."),
+                                                       "210x297mm, 13x18cm or 8.5x11in..."),
                                                     settings.paper)});
     if (settings.dpi < kLowestDpi || settings.dpi > kHighestDpi)
         problems.push_back(
@@ -183,7 +199,7 @@ std::optional<CanvasSize> check_paper(const RunSettings& settings,
     if (!margin)
         problems.push_back(
             {Setting::margin, fill_in(tr("Invalid margin \"%s\": use 0 or a length in "
-                                         "mm or in, such as 10mm or 0.5in..."),
+                                         "mm, cm or in, such as 10mm, 1cm or 0.5in..."),
                                       settings.margin)});
     if (settings.quality < kLowestQuality || settings.quality > kHighestQuality)
         problems.push_back({Setting::quality, tr(kInvalidQuality)});
@@ -249,8 +265,33 @@ std::vector<SettingsProblem> check_run_settings(const RunSettings& settings, Run
     std::vector<SettingsProblem> paper_problems;
     const std::optional<CanvasSize> area = check_paper(settings, paper_problems, plan);
 
-    const std::int64_t width = area ? run_tile_width(settings, area->width) : settings.tile_width;
+    // A picture width given as a length is made into pixels at the run's resolution; refusals
+    // of it speak in the unit typed.
+    RunSettings sized = settings;
+    const bool has_length = !settings.tile_length.empty() && settings.tile_length != "0";
+    const std::optional<double> length =
+        has_length ? parse_length(settings.tile_length) : std::nullopt;
+    if (has_length && !length)
+        problems.push_back(
+            {Setting::tile_width,
+             fill_in(tr("Invalid picture width \"%s\": use a length such as 42mm, 4.2cm or "
+                        "1.65in..."),
+                     settings.tile_length)});
+    if (length) sized.tile_width = length_pixels(*length, settings.dpi);
+    const bool by_length = length && settings.columns <= 0;
+    const std::int64_t width = area ? run_tile_width(sized, area->width) : sized.tile_width;
     plan.tile_width = width;
+    const std::string dpi_text = std::to_string(settings.dpi);
+    // The least or most length that makes a number of pixels at this dpi, in the unit typed.
+    auto least_length = [&](std::int64_t pixels) {
+        return length_text((static_cast<double>(pixels) - 0.5) / static_cast<double>(settings.dpi),
+                           settings.tile_length, true);
+    };
+    auto most_length = [&](std::int64_t pixels) {
+        return length_text(
+            (static_cast<double>(pixels) + 0.5) / static_cast<double>(settings.dpi) - 1e-9,
+            settings.tile_length);
+    };
     // The first tile sits at twice the border from the page's top-left corner. Past the page's
     // shorter side it lands wholly outside; a negative border can push it out past the top-left
     // corner. A tile larger than the page is fine: it is cut at the page's edge.
@@ -271,10 +312,30 @@ std::vector<SettingsProblem> check_run_settings(const RunSettings& settings, Run
                                 fill_in(tr("Invalid value for border size: use at least %1$s with "
                                            "a picture width of %2$s, or no picture lands on the "
                                            "page..."),
-                                        std::to_string(smallest), std::to_string(width))});
+                                        std::to_string(smallest),
+                                        by_length ? settings.tile_length : std::to_string(width))});
     }
 
-    if (width < kNarrowestTile)
+    if (has_length && !length) {
+        // Told above.
+    } else if (by_length && width < kNarrowestTile)
+        problems.push_back(
+            {Setting::tile_width,
+             fill_in(tr("Invalid picture width \"%1$s\": use at least %2$s at %3$s dpi..."),
+                     settings.tile_length, least_length(kNarrowestTile), dpi_text)});
+    else if (by_length && width > kWidestTile)
+        problems.push_back(
+            {Setting::tile_width,
+             fill_in(tr("Invalid picture width \"%1$s\": use at most %2$s at %3$s dpi..."),
+                     settings.tile_length, most_length(kWidestTile), dpi_text)});
+    else if (by_length && settings.overlay && settings.caption_size == 0 &&
+             width < kNarrowestCaptionedTile)
+        problems.push_back(
+            {Setting::tile_width,
+             fill_in(tr("Invalid picture width \"%1$s\": use at least %2$s at %3$s dpi for a "
+                        "caption..."),
+                     settings.tile_length, least_length(kNarrowestCaptionedTile), dpi_text)});
+    else if (width < kNarrowestTile)
         problems.push_back(
             {Setting::tile_width, fill_in(tr("Invalid value for picture width: use at least %s..."),
                                           std::to_string(kNarrowestTile))});

@@ -71,7 +71,11 @@ void MainWindow::OnSheetOptions(wxCommandEvent&) {
     SheetOptionsDialog dialog(this, form_run_settings(*this), run_environment.caption_fonts,
                               run_environment.cache_folder);
     if (dialog.ShowModal() != wxID_OK) return;
-    store_sheet_options(config, dialog.chosen());
+    const RunSettings chosen = dialog.chosen();
+    store_sheet_options(config, chosen);
+    // A whole number typed as the dialog's picture width is pixels: the form's field keeps it.
+    if (chosen.tile_width != form_run_settings(*this).tile_width)
+        form_.width->ChangeValue(std::to_string(chosen.tile_width));
     show_columns_width(*this);
 }
 

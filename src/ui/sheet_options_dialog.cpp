@@ -211,6 +211,7 @@ wxWindow* SheetOptionsDialog::build_paper_page(wxWindow* parent) {
     controls_.paper = static_cast<wxComboBox*>(place(grid, page, "paper"));
     controls_.orientation = static_cast<wxChoice*>(place(grid, page, "portrait"));
     controls_.dpi = static_cast<wxSpinCtrl*>(place(grid, page, "dpi"));
+    place(grid, page, "width");
     controls_.margin = static_cast<wxTextCtrl*>(place(grid, page, "margin"));
     controls_.sheet_format = static_cast<wxChoice*>(place(grid, page, "format"));
     controls_.csv_index = static_cast<wxCheckBox*>(place(grid, page, "index"));
@@ -398,12 +399,18 @@ void SheetOptionsDialog::options_changed() {
     if (controls_.columns == nullptr) return;
     const RunSettings run = chosen();
     preview_->show(run);
-    // The width the columns choose, once the settings make a sheet.
-    const bool shows_width = run.columns > 0 && preview_->problem().empty();
-    if (shows_width)
+    // The width the columns choose, or the pixels of a width given as a length, once the
+    // settings make a sheet.
+    const bool by_length = !run.tile_length.empty() && run.tile_length != "0";
+    const bool shows_width = (run.columns > 0 || by_length) && preview_->problem().empty();
+    if (shows_width && run.columns > 0)
         columns_width_->SetLabel(wxString::Format(
-            "Picture width for %lld columns: %lld", static_cast<long long>(run.columns),
+            _("Picture width for %lld columns: %lld"), static_cast<long long>(run.columns),
             static_cast<long long>(preview_->plan().tile_width)));
+    else if (shows_width)
+        columns_width_->SetLabel(wxString::Format(
+            _("Picture width %s at %lld dpi: %lld pixels"), to_wx(run.tile_length),
+            static_cast<long long>(run.dpi), static_cast<long long>(preview_->plan().tile_width)));
     if (columns_width_->IsShown() != shows_width) {
         columns_width_->Show(shows_width);
         Layout();

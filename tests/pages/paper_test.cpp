@@ -62,10 +62,10 @@ TEST(Paper, EveryPresetAndOrientationGivesItsCanvas) {
 }
 
 TEST(Paper, TextsThatAreNoPaperOrLength) {
-    for (const char* text : {"", "A4", "letterx", "x297mm", "210x297", "210x297cm", "0x297mm",
+    for (const char* text : {"", "A4", "letterx", "x297mm", "210x297", "210x297pt", "0x297mm",
                              "210x-297mm", "1e3x2mm", "9000x9000mm", "210 x 297mm"})
         EXPECT_FALSE(parse_paper(text)) << text;
-    for (const char* text : {"", "mm", "10", "-1mm", "1.2.3in", "10 mm", "inf in", "5cm"})
+    for (const char* text : {"", "mm", "10", "-1mm", "1.2.3in", "10 mm", "inf in", "5pt"})
         EXPECT_FALSE(parse_length(text)) << text;
     // More digits than a double holds: a length too large for any paper, never an endless one.
     const std::optional<double> huge = parse_length(std::string(400, '9') + "mm");
@@ -85,13 +85,14 @@ TEST(Paper, SettingsThatLeaveNothingToPrintAreRefused) {
     const Case cases[] = {
         {[](RunSettings& s) { s.paper = "b5"; }, Setting::paper,
          "Invalid paper \"b5\": use letter, legal, tabloid, a5, a4, a3 or a size such as "
-         "210x297mm or 8.5x11in..."},
+         "210x297mm, 13x18cm or 8.5x11in..."},
         {[](RunSettings& s) { s.dpi = 71; }, Setting::dpi,
          "Invalid value for dpi: use 72 to 1200..."},
         {[](RunSettings& s) { s.dpi = 1201; }, Setting::dpi,
          "Invalid value for dpi: use 72 to 1200..."},
-        {[](RunSettings& s) { s.margin = "1cm"; }, Setting::margin,
-         "Invalid margin \"1cm\": use 0 or a length in mm or in, such as 10mm or 0.5in..."},
+        {[](RunSettings& s) { s.margin = "1pt"; }, Setting::margin,
+         "Invalid margin \"1pt\": use 0 or a length in mm, cm or in, such as 10mm, 1cm or "
+         "0.5in..."},
         {[](RunSettings& s) { s.margin = "4.25in"; }, Setting::margin,
          "Invalid margin \"4.25in\": it leaves nothing of the paper to print on; use at most "
          "4.24in..."},

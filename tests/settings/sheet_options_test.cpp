@@ -41,6 +41,7 @@ void expect_same_options(const RunSettings& read, const RunSettings& expected) {
     EXPECT_EQ(read.columns, expected.columns);
     EXPECT_EQ(read.layout, expected.layout);
     EXPECT_EQ(read.use_tile_cache, expected.use_tile_cache);
+    EXPECT_EQ(read.tile_length, expected.tile_length);
 }
 
 TEST(SheetOptions, EveryOptionRoundTripsThroughTheFileAfterTheFormsKeys) {

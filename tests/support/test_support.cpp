@@ -274,6 +274,7 @@ RunSettings every_sheet_option_changed() {
     run.columns = 7;
     run.layout = SheetLayout::justified;
     run.use_tile_cache = false;
+    run.tile_length = "42mm";
     return run;
 }
 
@@ -288,6 +289,7 @@ std::string sample_option_value(const OptionRow& row) {
     if (std::holds_alternative<std::uint64_t RunSettings::*>(row.field)) return "2G";
     if (std::holds_alternative<std::optional<std::uint64_t> RunSettings::*>(row.field)) return "7";
     if (std::holds_alternative<double RunSettings::*>(row.field)) return "12.5";
+    if (row.pixels_field) return "42mm";
     if (std::holds_alternative<std::string RunSettings::*>(row.field)) return "a4";
     return "";
 }

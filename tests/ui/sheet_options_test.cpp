@@ -25,6 +25,7 @@
 #include "progress_window_fixture.h"
 #include "run/make_mosavo.h"
 #include "run/option_table.h"
+#include "settings/run_snapshot.h"
 #include "settings/settings_store.h"
 #include "settings/sheet_options.h"
 #include "text/caption_fields.h"
@@ -253,7 +254,7 @@ TEST_F(SheetOptionsTest, EveryOptionRoundTripsThroughTheSettingsFile) {
     store_sheet_options(a, shown);
     store_sheet_options(b, expected);
     EXPECT_EQ(a, b);
-    EXPECT_EQ(a.size(), 25u) << "every option differs from its default";
+    EXPECT_EQ(a.size(), 26u) << "every option differs from its default";
 }
 
 // The texts of a page as laid out: labels, notes and check boxes, in the order of its sizers.
@@ -274,8 +275,8 @@ TEST_F(SheetOptionsTest, EachPageShowsItsLabelsAndNotesInItsOrder) {
     SheetOptionsDialog dialog(window, RunSettings{}, CaptionFonts{});
     const std::vector<std::vector<std::string>> expected = {
         {"Paper:", "or a size such as 210x297mm", "Orientation:", "Resolution:", "dots per inch",
-         "Margin:", "such as 10mm or 0.5in",
-         "Output:", "[ ] Also write a CSV index of every photograph",
+         "Picture width:", "such as 42mm, 4.2cm or 1.65in; empty for the form's pixels", "Margin:",
+         "such as 10mm, 1cm or 0.5in", "Output:", "[ ] Also write a CSV index of every photograph",
          "JPEG quality:", "1 to 100; less makes smaller files"},
         {"Header:", "Footer:", "Placeholders:"},
         {"Captions are printed when \"Overlay filename?\" is ticked on the form.",
@@ -412,6 +413,28 @@ TEST_F(SheetOptionsTest, TheQualityChosenIsKeptInTheSettingsFile) {
     OpenSheetOptions(
         reopened, [&](SheetOptionsDialog& dialog) { shown = dialog.chosen(); }, wxID_CANCEL);
     EXPECT_EQ(shown.quality, 30);
+}
+
+TEST_F(SheetOptionsTest, APictureWidthLengthShowsItsPixelsAndIsKept) {
+    MainWindow* window = Open();
+    auto width_of = [](SheetOptionsDialog& dialog) {
+        return dynamic_cast<wxTextCtrl*>(dialog.controls().control_of("width"));
+    };
+    std::string shown;
+    OpenSheetOptions(window, [&](SheetOptionsDialog& dialog) {
+        dialog.controls().dpi->SetValue(600);
+        width_of(dialog)->SetValue("42mm");
+        shown = from_wx(dialog.columns_width().GetLabel());
+    });
+    EXPECT_EQ(shown, "Picture width 42mm at 600 dpi: 992 pixels");
+    EXPECT_EQ(run_settings_from(window->config).tile_length, "42mm");
+    // Shown again; a whole number typed there is pixels, and goes into the form's field.
+    OpenSheetOptions(window, [&](SheetOptionsDialog& dialog) {
+        EXPECT_EQ(from_wx(width_of(dialog)->GetValue()), "42mm");
+        width_of(dialog)->SetValue("300");
+    });
+    EXPECT_EQ(from_wx(window->form().width->GetValue()), "300");
+    EXPECT_EQ(run_settings_from(window->config).tile_length, "");
 }
 
 TEST_F(SheetOptionsTest, RestoreDefaultsRestores) {
