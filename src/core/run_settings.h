@@ -106,6 +106,15 @@ struct RunSettings {
     /// that wide at any resolution. When set it wins over tile_width; empty or "0" for
     /// tile_width's pixels. The columns, when set, win over both.
     std::string tile_length;
+    /// Leaves out photographs rated below it and rejected ones; -1 for none left out.
+    std::int64_t min_rating = -1;
+    /// Colour label names, separated by commas: photographs without one of them are left out.
+    /// Empty for no such filter.
+    std::string labels;
+    /// A keyword: photographs without it are left out. Empty for no such filter.
+    std::string keyword;
+    /// Draws the colour of each labelled photograph as a bar along its tile's bottom edge.
+    bool label_marks = false;
 
     // The tile cache: photographs decoded by earlier runs, kept on disk (see TileCache).
     /// Takes decoded photographs from the cache and keeps new ones there.

@@ -63,6 +63,26 @@ void paste_tile(Raster& canvas, const Raster& tile, std::int64_t left, std::int6
     }
 }
 
+// A bar of a label's colour along the tile's left edge, as wide as a fortieth of the tile's
+// height and never narrower than can be seen. It goes onto the page, never into the tile, so
+// that the tile cache and the shown tile stay the photograph's own.
+void draw_label_mark(Raster& canvas, Rgb color, std::int64_t left, std::int64_t top, int width,
+                     int height) {
+    const std::int64_t bar = std::max<std::int64_t>(3, (height + 20) / 40);
+    const std::int64_t x0 = std::max<std::int64_t>(left, 0);
+    const std::int64_t x1 =
+        std::min<std::int64_t>(left + std::min<std::int64_t>(bar, width), canvas.width);
+    const std::int64_t y0 = std::max<std::int64_t>(top, 0);
+    const std::int64_t y1 = std::min<std::int64_t>(top + height, canvas.height);
+    for (std::int64_t y = y0; y < y1; ++y)
+        for (std::int64_t x = x0; x < x1; ++x) {
+            std::uint8_t* pixel = canvas.at(static_cast<int>(x), static_cast<int>(y));
+            pixel[0] = color.red;
+            pixel[1] = color.green;
+            pixel[2] = color.blue;
+        }
+}
+
 }  // namespace
 
 PageLayout::PageLayout(PageOptions options, ReportChannel& reporter)
@@ -113,12 +133,13 @@ SheetPlace PageLayout::next_place(const RowSlot* slot) const {
 }
 
 SheetPlace PageLayout::place_tile(const Raster& tile, const std::string& path,
-                                  const PhotographMetadata& metadata) {
+                                  const PhotographMetadata& metadata,
+                                  std::optional<Rgb> label_mark) {
     // Tiles are laid out below the header's band.
     const std::int64_t left = geometry_.paste_x();
     const std::int64_t top = geometry_.paste_y() + options_.frame.header_band;
     const SheetPlace place = next_place();
-    note_placed(path, place, left, top, tile, metadata);
+    note_placed(path, place, left, top, tile, metadata, label_mark);
     geometry_.advance();
 
     if (geometry_.row_full()) {
@@ -133,8 +154,9 @@ SheetPlace PageLayout::place_tile(const Raster& tile, const std::string& path,
 
 void PageLayout::note_placed(const std::string& path, const SheetPlace& place, std::int64_t left,
                              std::int64_t top, const Raster& tile,
-                             const PhotographMetadata& metadata) {
+                             const PhotographMetadata& metadata, std::optional<Rgb> label_mark) {
     paste_tile(canvas_, tile, left, top);
+    if (label_mark) draw_label_mark(canvas_, *label_mark, left, top, tile.width, tile.height);
     hand_over(tile);
     document_summary_ += "\r\n" + shown_name(path);
     ++tiles_on_page_;
@@ -154,7 +176,8 @@ void PageLayout::finish_row(int row) {
 }
 
 SheetPlace PageLayout::place_tile_at(const Raster& tile, const std::string& path,
-                                     const RowSlot& slot, const PhotographMetadata& metadata) {
+                                     const RowSlot& slot, const PhotographMetadata& metadata,
+                                     std::optional<Rgb> label_mark) {
     if (tiles_on_page_ > 0 && slot.sheet != slot_sheet_) {
         finish_row(placed_row_);
         // The rows moved on because no other fits below: the sheet is as full as it gets.
@@ -173,7 +196,8 @@ SheetPlace PageLayout::place_tile_at(const Raster& tile, const std::string& path
     slot_sheet_ = slot.sheet;
     slot_row_ = slot.row;
     const SheetPlace place{geometry_.page(), placed_row_, column_ + 1, tiles_on_page_ + 1};
-    note_placed(path, place, slot.left, slot.top + options_.frame.header_band, tile, metadata);
+    note_placed(path, place, slot.left, slot.top + options_.frame.header_band, tile, metadata,
+                label_mark);
     slots_on_sheet_.push_back(slot);
     return place;
 }

@@ -86,9 +86,11 @@ public:
     /// Pastes the tile at the next place, shows it, notes it in the document map, and wraps the
     /// row and writes the page when they are full. Throws PageNotWritten when the page cannot be
     /// written.
-    /// Gives where the tile went.
+    /// Gives where the tile went. With `label_mark`, a bar of that colour runs along the tile's
+    /// left edge on the page.
     SheetPlace place_tile(const Raster& tile, const std::string& path,
-                          const PhotographMetadata& metadata = {});
+                          const PhotographMetadata& metadata = {},
+                          std::optional<Rgb> label_mark = std::nullopt);
 
     /// Where the next tile will go, as place_tile() (or, given its slot, place_tile_at()) will
     /// give it.
@@ -98,7 +100,8 @@ public:
     /// one in a later row starts the map's next row. Throws PageNotWritten when the page cannot
     /// be written. Gives where the tile went, its row and column counted as placed.
     SheetPlace place_tile_at(const Raster& tile, const std::string& path, const RowSlot& slot,
-                             const PhotographMetadata& metadata = {});
+                             const PhotographMetadata& metadata = {},
+                             std::optional<Rgb> label_mark = std::nullopt);
 
     /// Names the folder of the sheet under construction, for a header's or footer's {folder}
     /// (the input folder's name until set) and for its bookmark in the PDF (none until set).
@@ -129,7 +132,8 @@ private:
     void write_page(CropBox box, bool last, bool full);
     CropBox last_sheet_box();
     void note_placed(const std::string& path, const SheetPlace& place, std::int64_t left,
-                     std::int64_t top, const Raster& tile, const PhotographMetadata& metadata);
+                     std::int64_t top, const Raster& tile, const PhotographMetadata& metadata,
+                     std::optional<Rgb> label_mark);
     void finish_row(int row);
     std::string page_path(int page, const char* extension) const;
     void open_page(const std::string& path, bool tell_reason);

@@ -21,6 +21,8 @@ const char* outcome_name(PhotographOutcome outcome) {
             return "skipped";
         case PhotographOutcome::failed:
             return "failed";
+        case PhotographOutcome::left_out:
+            return "left out";
     }
     return "";
 }
@@ -56,7 +58,8 @@ SheetIndex::SheetIndex(const std::string& path) : file_(path) {
 }
 
 void SheetIndex::add(const std::string& path, SheetPlace place, PhotographOutcome outcome,
-                     const std::string& reason, const PhotographMetadata* metadata) {
+                     const std::string& reason, const PhotographMetadata* metadata,
+                     const PhotographMarks* marks) {
     if (!failure_.empty()) return;
     std::string row = place_number(place.sheet) + "," + place_number(place.row) + "," +
                       place_number(place.column) + "," + csv_field(path) + "," +
@@ -67,8 +70,13 @@ void SheetIndex::add(const std::string& path, SheetPlace place, PhotographOutcom
     } else {
         row += ",,";
     }
-    // The rating and label stay empty here.
-    row += "," + sheet_code_text({place.sheet, place.number}) + ",,";
+    row += "," + sheet_code_text({place.sheet, place.number}) + ",";
+    if (marks != nullptr) {
+        if (marks->rating) row += std::to_string(*marks->rating);
+        row += "," + csv_field(marks->label);
+    } else {
+        row += ",";
+    }
     pending_ += row + "\r\n";
     if (pending_.size() < kFlushBytes) return;
     // A failed write of the index is no failure of the photograph being placed: the run goes on,

@@ -20,6 +20,7 @@
 #include "photographs/listing.h"
 #include "photographs/photograph_order.h"
 #include "photographs/photograph_shape.h"
+#include "run/marks_stage.h"
 #include "run/run_messages.h"
 #include "text/sheet_heading.h"
 #include "tiles/tile_pipeline.h"
@@ -188,9 +189,9 @@ std::vector<std::optional<RowSlot>> plan_justified_rows(const RunPlan& plan,
 // order: in the grid, or at its place in justified rows when `slots` is set. A page that cannot
 // be written ends it: PageNotWritten goes to the caller.
 void place_photographs(const RunPlan& plan, const std::vector<std::string>& listing,
-                       PageLayout& layout, ReportChannel& channel,
-                       const RunEnvironment& environment, int& placed_up_to, SheetIndex* index,
-                       const std::vector<std::optional<RowSlot>>* slots) {
+                       const std::vector<PhotographMarks>& marks, PageLayout& layout,
+                       ReportChannel& channel, const RunEnvironment& environment, int& placed_up_to,
+                       SheetIndex* index, const std::vector<std::optional<RowSlot>>* slots) {
     const RunSettings& settings = plan.settings;
     const int total_photographs = static_cast<int>(listing.size());
     std::optional<TileCache> cache;
@@ -204,7 +205,11 @@ void place_photographs(const RunPlan& plan, const std::vector<std::string>& list
     if (slots) recipe.own_sizes = std::make_shared<const std::vector<TileSize>>(tile_sizes(*slots));
     std::optional<CaptionFonts> caption_fonts;
     if (settings.overlay) caption_fonts = environment.caption_fonts;
-    TilePipeline pipeline(listing, recipe, caption_fonts, environment.jobs, plan.captions);
+    // Captions take the marks only when they show them.
+    std::vector<PhotographMarks> caption_marks;
+    if (caption_fonts && shows_marks(plan.captions.text)) caption_marks = marks;
+    TilePipeline pipeline(listing, recipe, caption_fonts, environment.jobs, plan.captions,
+                          std::move(caption_marks));
 
     int skipped_files = 0;
     // With a page per folder: the folder of the pictures placed last, and its path from the
@@ -226,12 +231,14 @@ void place_photographs(const RunPlan& plan, const std::vector<std::string>& list
         std::string name = shown_name(file_name_of(path));
         channel.write(fill_in(tr("Processing %1$s (%2$d of %3$d)"), name, n, total_photographs));
         placed_up_to = n;
+        const PhotographMarks* marked = marks.empty() ? nullptr : &marks[n - 1];
         const std::optional<RowSlot>* slot = slots ? &(*slots)[n - 1] : nullptr;
         const SheetPlace next = layout.next_place(slot && *slot ? &**slot : nullptr);
         PreparedTile prepared = pipeline.take_next(sheet_code_text({next.sheet, next.number}));
         if (auto* failure = std::get_if<PhotographFailure>(&prepared)) {
             report_failure(channel, path, *failure);
-            if (index) index->add(path, {}, PhotographOutcome::failed, failure->text, nullptr);
+            if (index)
+                index->add(path, {}, PhotographOutcome::failed, failure->text, nullptr, marked);
         } else if (auto* skipped = std::get_if<SkippedForShape>(&prepared)) {
             ++skipped_files;
             std::string ratio = format_ratio(skipped->proportions);
@@ -241,24 +248,29 @@ void place_photographs(const RunPlan& plan, const std::vector<std::string>& list
                         name, ratio, skipped_files));
             if (index)
                 index->add(path, {}, PhotographOutcome::skipped, "aspect ratio is " + ratio + ":1",
-                           &skipped->metadata);
+                           &skipped->metadata, marked);
         } else {
             const TileReady& ready = std::get<TileReady>(prepared);
             try {
                 if (slot && !*slot)
                     throw RunError(FailureKind::decode,
                                    "its header gives no size to lay it out by");
+                std::optional<Rgb> label_mark;
+                if (settings.label_marks && marked) label_mark = label_color(marked->label);
                 SheetPlace place =
-                    slot ? layout.place_tile_at(ready.tile, path, **slot, ready.metadata)
-                         : layout.place_tile(ready.tile, path, ready.metadata);
-                if (index) index->add(path, place, PhotographOutcome::placed, "", &ready.metadata);
+                    slot
+                        ? layout.place_tile_at(ready.tile, path, **slot, ready.metadata, label_mark)
+                        : layout.place_tile(ready.tile, path, ready.metadata, label_mark);
+                if (index)
+                    index->add(path, place, PhotographOutcome::placed, "", &ready.metadata, marked);
             } catch (const PageNotWritten&) {
                 throw;
             } catch (const std::exception&) {
                 PhotographFailure failure = current_failure();
                 report_failure(channel, path, failure);
                 if (index)
-                    index->add(path, {}, PhotographOutcome::failed, failure.text, &ready.metadata);
+                    index->add(path, {}, PhotographOutcome::failed, failure.text, &ready.metadata,
+                               marked);
             }
         }
         channel.progress(n, total_photographs);
@@ -300,6 +312,15 @@ bool run(const RunPlan& plan, ReportChannel& channel, const RunEnvironment& envi
     std::optional<std::vector<std::string>> listing = list_stage(settings, channel);
     if (!listing) return false;
     if (listing->empty() && stops_without_photographs(settings, channel, environment)) return false;
+    // The filters of marks leave photographs out before they are counted.
+    MarkedListing marked = select_by_marks(std::move(*listing), plan, channel);
+    *listing = std::move(marked.paths);
+    if (listing->empty() && !marked.left_out.empty() && environment.stops_without_photographs) {
+        refuse_run(channel, tr("The filters left out every photograph."),
+                   // TRANSLATORS: keep the three spaces at the end.
+                   tr("No pages created: the filters left out every photograph.   "));
+        return false;
+    }
     int total_photographs = static_cast<int>(listing->size());
     channel.write(fill_in(tr_plural("There are %d pics to be mosavoed. Or is it mosavat?",
                                     "There are %d pics to be mosavoed. Or is it mosavat?",
@@ -322,6 +343,7 @@ bool run(const RunPlan& plan, ReportChannel& channel, const RunEnvironment& envi
         }
     }
     arrange_photographs(*listing, settings, environment, seed);
+    const std::vector<PhotographMarks> marks = marks_in_order(*listing, marked);
 
     PageOptions page_options;
     page_options.tile_width = plan.tile_width;
@@ -354,8 +376,12 @@ bool run(const RunPlan& plan, ReportChannel& channel, const RunEnvironment& envi
 
     int placed_up_to = 0;
     try {
-        place_photographs(plan, *listing, layout, channel, environment, placed_up_to,
+        place_photographs(plan, *listing, marks, layout, channel, environment, placed_up_to,
                           index ? &*index : nullptr, slots ? &*slots : nullptr);
+        if (index)
+            for (const auto& [path, reason] : marked.left_out)
+                index->add(path, {}, PhotographOutcome::left_out, reason, nullptr,
+                           &marked.marks[path]);
         int pages = layout.write_last_page();
         bool complete = true;
         if (index) {

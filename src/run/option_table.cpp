@@ -162,6 +162,28 @@ const std::vector<OptionRow>& rows() {
                  "                      sheet, every photograph upright in its own proportions)\n"),
          .field = choice<&S::layout, sheet_layout_words>(), .redraws_tiles = true,
          .page = Page::photographs, .label = N_("Layout:"), .labels = kSheetLayoutLabels},
+        {.name = "min-rating", .takes_value = true, .key = "min_rating",
+         .help = N_("      --min-rating N  leave out photographs rated below N stars (0 to 5) and rejected\n"
+                    "                      ones, as their XMP or its sidecar says\n"),
+         .field = &S::min_rating, .lowest = 0, .highest = 5,
+         .refusal = N_("Invalid minimum rating: use a whole number from 0 to 5"),
+         .redraws_tiles = true, .page = Page::photographs, .label = N_("Lowest rating:"),
+         .note = N_("stars; -1 for all, 0 leaves out rejected"),
+         .spin_lowest = -1, .spin_highest = 5},
+        {.name = "label", .takes_value = true, .key = "labels",
+         .help = N_("      --label NAME[,NAME]  leave out photographs without one of these colour\n"
+                    "                      labels (Red, Yellow, Green, Blue, Purple, ...)\n"),
+         .field = &S::labels, .redraws_tiles = true, .page = Page::photographs,
+         .label = N_("Colour labels:"), .note = N_("such as Red,Green; empty for all")},
+        {.name = "keyword", .takes_value = true, .key = "keyword",
+         .help = N_("      --keyword WORD  leave out photographs without this keyword\n"),
+         .field = &S::keyword, .redraws_tiles = true, .page = Page::photographs,
+         .label = N_("Keyword:"), .note = N_("empty for all")},
+        {.name = "label-marks", .key = "label_marks",
+         .help = N_("      --label-marks   draw the colour label of each photograph as a bar along the\n"
+                    "                      left edge of its tile\n"),
+         .field = &S::label_marks, .page = Page::photographs,
+         .label = N_("Show colour labels as a bar beside the tile")},
         {.name = "jobs", .short_name = 'j', .takes_value = true,
          .help = N_("  -j, --jobs N        threads that prepare photographs (default: one per core)\n"),
          .lowest = 0, .highest = 256,
@@ -189,7 +211,8 @@ const std::vector<OptionRow>& rows() {
          .help = N_("      --caption TEMPLATE  what each tile says (turns captions on); placeholders:\n"
                  "                      {caption} (the file name as --overlay shows it, the default),\n"
                  "                      {name}, {stem}, {relpath}, {n}, {date}, {time}, {camera}, {lens},\n"
-                 "                      {exposure}, {size}, {code} (its sheet and place, as 3-17);\n"
+                 "                      {exposure}, {size}, {code} (its sheet and place, as 3-17),\n"
+                 "                      {rating} (stars), {label}, {keywords};\n"
                  "                      {{ and }} for braces, \\n for a second line.\n"
                  "                      The text around a field the photograph lacks is left out.\n"),
          .section = Section::caption, .field = &S::caption_template, .also_on = &S::overlay,

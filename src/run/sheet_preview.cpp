@@ -14,6 +14,7 @@
 #include "pages/page_geometry.h"
 #include "pages/paper.h"
 #include "photographs/listing.h"
+#include "photographs/marks_filter.h"
 #include "photographs/photograph_order.h"
 #include "photographs/photograph_shape.h"
 #include "run/run_environment.h"
@@ -139,6 +140,16 @@ std::vector<std::string> first_photographs(const RunSettings& settings, std::siz
         });
         paths.erase(other, paths.end());
     }
+    // The filters of marks read only as far as the picture's tiles reach.
+    const MarksFilter filter = marks_filter_of(settings);
+    if (filter.filters()) {
+        std::vector<std::string> kept;
+        for (std::string& path : paths) {
+            if (kept.size() >= count) break;
+            if (!left_out_by(read_marks(path).marks, filter)) kept.push_back(std::move(path));
+        }
+        paths = std::move(kept);
+    }
     if (paths.size() > count) paths.resize(count);
     return paths;
 }
@@ -168,7 +179,10 @@ void make_preview_tiles(const std::vector<std::string>& paths, const RunPlan& ru
     }
     std::optional<CaptionFonts> caption_fonts;
     if (run.settings.overlay) caption_fonts = fonts;
-    TilePipeline pipeline(placed, recipe, caption_fonts, jobs, run.captions);
+    std::vector<PhotographMarks> marks;
+    if (caption_fonts && shows_marks(run.captions.text))
+        for (const std::string& path : placed) marks.push_back(read_marks(path).marks);
+    TilePipeline pipeline(placed, recipe, caption_fonts, jobs, run.captions, std::move(marks));
     const double shrink = static_cast<double>(shown_width) / static_cast<double>(run.tile_width);
     std::size_t place = 0;
     for (std::size_t n = 0; n < placed.size(); ++n) {

@@ -58,9 +58,9 @@ std::optional<CaptionFit> parse_caption_fit(std::string_view word) {
 }
 
 const std::vector<std::string>& caption_fields() {
-    static const std::vector<std::string> fields = {"caption", "name",     "stem", "relpath",
-                                                    "n",       "date",     "time", "camera",
-                                                    "lens",    "exposure", "size", "code"};
+    static const std::vector<std::string> fields = {
+        "caption", "name",     "stem", "relpath", "n",      "date",  "time",    "camera",
+        "lens",    "exposure", "size", "code",    "rating", "label", "keywords"};
     return fields;
 }
 
@@ -73,6 +73,15 @@ bool template_uses(const TextTemplate& text, std::string_view field) {
 
 TextTemplate parse_caption_template(std::string_view text, std::string& problem) {
     return TextTemplate::parse(text, caption_fields(), problem);
+}
+
+bool shows_marks(const TextTemplate& text) {
+    for (const TextTemplate::Line& line : text.lines())
+        for (const TextTemplate::Piece& piece : line)
+            if (piece.is_field &&
+                (piece.text == "rating" || piece.text == "label" || piece.text == "keywords"))
+                return true;
+    return false;
 }
 
 TextTemplate CaptionOptions::default_text() {
@@ -92,6 +101,15 @@ std::string caption_field(const std::string& name, const CaptionSubject& subject
     if (name == "relpath") return shown_name(relative_path(subject.path, input_folder));
     if (name == "n") return subject.number > 0 ? std::to_string(subject.number) : std::string();
     if (name == "code") return subject.code;
+    if (name == "rating" || name == "label" || name == "keywords") {
+        if (!subject.marks) return {};
+        if (name == "rating") return rating_stars(subject.marks->rating);
+        if (name == "label") return shown_name(subject.marks->label);
+        std::string words;
+        for (const std::string& word : subject.marks->keywords)
+            words += (words.empty() ? "" : ", ") + shown_name(word);
+        return words;
+    }
     if (!subject.metadata) return {};
     const PhotographMetadata& metadata = *subject.metadata;
     if (name == "date" && metadata.taken) return dates.format(*metadata.taken);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/run_settings.h"
+#include "photographs/photograph_marks.h"
 #include "photographs/photograph_metadata.h"
 #include "text/caption_template.h"
 #include "text/date_text.h"
@@ -27,6 +28,10 @@ bool template_uses(const TextTemplate& text, std::string_view field);
 /// Reads a caption template (see TextTemplate); `problem` says what is wrong with it, if anything.
 TextTemplate parse_caption_template(std::string_view text, std::string& problem);
 
+/// Whether a caption template shows anything of a photograph's marks ({rating}, {label},
+/// {keywords}), which are read only for a run that needs them.
+bool shows_marks(const TextTemplate& text);
+
 /// One picture as its caption sees it.
 struct CaptionSubject {
     /// The picture's path as the run listed it.
@@ -37,6 +42,8 @@ struct CaptionSubject {
     int number = 0;
     /// Its code on the sheets ("3-17"), once its place is known; empty before.
     std::string code = {};
+    /// What the photographer marked on it; not read when null.
+    const PhotographMarks* marks = nullptr;
 };
 
 /// The text of the field `name` ("stem", "exposure", …) for a picture; empty when the picture

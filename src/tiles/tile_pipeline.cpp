@@ -28,8 +28,9 @@ std::size_t tile_window(std::size_t workers, std::uint64_t tile_bytes) {
 
 TilePipeline::TilePipeline(std::vector<std::string> paths, TileRecipe recipe,
                            std::optional<CaptionFonts> caption_fonts, int workers,
-                           CaptionOptions caption_options)
+                           CaptionOptions caption_options, std::vector<PhotographMarks> marks)
     : paths_(std::move(paths)),
+      marks_(std::move(marks)),
       recipe_(recipe),
       caption_fonts_(std::move(caption_fonts)),
       caption_options_(std::move(caption_options)) {
@@ -77,7 +78,8 @@ void TilePipeline::work() {
         if (stopping_ || next_to_claim_ >= paths_.size()) return;
         std::size_t index = next_to_claim_++;
         lock.unlock();
-        PreparedTile prepared = prepare_tile(paths_[index], recipe, static_cast<int>(index) + 1);
+        PreparedTile prepared = prepare_tile(paths_[index], recipe, static_cast<int>(index) + 1,
+                                             index < marks_.size() ? &marks_[index] : nullptr);
         lock.lock();
         ready_.emplace(index, std::move(prepared));
         tile_ready_.notify_all();
@@ -105,8 +107,15 @@ void TilePipeline::draw_late_caption(PreparedTile& prepared, std::size_t index,
     // A caption that cannot be drawn fails its photograph, as it would on a worker.
     try {
         if (!late_painter_) late_painter_.emplace(*caption_fonts_, caption_options_);
-        CaptionSubject subject{paths_[index], &ready->metadata, static_cast<int>(index) + 1, code};
-        late_painter_->draw(ready->tile, subject, recipe_.tile_width, recipe_.cell_height);
+        CaptionSubject subject{paths_[index], &ready->metadata, static_cast<int>(index) + 1, code,
+                               index < marks_.size() ? &marks_[index] : nullptr};
+        // A tile of its own size (justified rows) takes its caption at that size.
+        TileSize own;
+        if (recipe_.own_sizes && index < recipe_.own_sizes->size())
+            own = (*recipe_.own_sizes)[index];
+        const bool sized = own.width > 0 && own.height > 0;
+        late_painter_->draw(ready->tile, subject, sized ? own.width : recipe_.tile_width,
+                            sized ? static_cast<double>(own.height) : recipe_.cell_height);
     } catch (const std::exception&) {
         prepared = current_failure();
     }

@@ -31,9 +31,11 @@ public:
     /// `recipe.captions` is ignored: each worker draws captions with a painter of its own, made
     /// from `caption_fonts` and `caption_options` when the fonts are set. `workers` below 1
     /// means one per core.
+    /// `marks`, when not empty, holds the photographer's marks of each path, in their order,
+    /// for the captions.
     TilePipeline(std::vector<std::string> paths, TileRecipe recipe,
                  std::optional<CaptionFonts> caption_fonts, int workers,
-                 CaptionOptions caption_options = {});
+                 CaptionOptions caption_options = {}, std::vector<PhotographMarks> marks = {});
     ~TilePipeline();
     TilePipeline(const TilePipeline&) = delete;
     TilePipeline& operator=(const TilePipeline&) = delete;
@@ -48,6 +50,7 @@ private:
     void draw_late_caption(PreparedTile& prepared, std::size_t index, const std::string& code);
 
     const std::vector<std::string> paths_;
+    const std::vector<PhotographMarks> marks_;
     TileRecipe recipe_;
     std::optional<CaptionFonts> caption_fonts_;
     CaptionOptions caption_options_;

@@ -5,7 +5,8 @@
 
 namespace mosavo {
 
-PreparedTile prepare_tile(const std::string& path, const TileRecipe& recipe, int number) {
+PreparedTile prepare_tile(const std::string& path, const TileRecipe& recipe, int number,
+                          const PhotographMarks* marks) {
     try {
         const bool raw = recipe.raw_previews && is_raw_file(path);
         TileSize own;
@@ -21,8 +22,9 @@ PreparedTile prepare_tile(const std::string& path, const TileRecipe& recipe, int
                               recipe.cache);
         if (!picture.tile) return SkippedForShape{picture.proportions, picture.metadata};
         if (recipe.captions) {
-            recipe.captions->draw(*picture.tile, CaptionSubject{path, &picture.metadata, number},
-                                  width, height);
+            recipe.captions->draw(*picture.tile,
+                                  CaptionSubject{path, &picture.metadata, number, {}, marks}, width,
+                                  height);
         }
         return TileReady{std::move(*picture.tile), std::move(picture.metadata)};
     } catch (const std::exception&) {

@@ -10,6 +10,7 @@
 #include "core/raster.h"
 #include "core/run_error.h"
 #include "core/run_settings.h"
+#include "photographs/photograph_marks.h"
 #include "photographs/photograph_metadata.h"
 #include "text/caption.h"
 #include "tiles/tile_cache.h"
@@ -58,6 +59,8 @@ using PreparedTile = std::variant<TileReady, SkippedForShape, PhotographFailure>
 /// Decodes, turns, filters, resizes and captions one picture, the `number`th of its run (from 1;
 /// a caption may show it). Never throws: failures come back as values, so that tiles can be
 /// prepared on any thread and reported in order.
-PreparedTile prepare_tile(const std::string& path, const TileRecipe& recipe, int number = 0);
+/// `marks` are what a caption may show of the photographer's marks; not read when null.
+PreparedTile prepare_tile(const std::string& path, const TileRecipe& recipe, int number = 0,
+                          const PhotographMarks* marks = nullptr);
 
 }  // namespace mosavo

@@ -50,7 +50,7 @@ const std::array<Placeholder, 7> heading_placeholders = {{
 
 // What the caption's fields say, for the list beside the template.
 const char* caption_field_meaning(const std::string& field) {
-    static const std::array<std::pair<const char*, const char*>, 12> meanings = {{
+    static const std::array<std::pair<const char*, const char*>, 15> meanings = {{
         {"caption", N_("the file name as \"Overlay filename?\" prints it")},
         {"name", N_("the file name")},
         {"stem", N_("the file name without its extension")},
@@ -63,6 +63,9 @@ const char* caption_field_meaning(const std::string& field) {
         {"exposure", N_("shutter, aperture and ISO")},
         {"size", N_("its width \u00D7 height in pixels")},
         {"code", N_("its sheet and place, as 3-17, to find it again")},
+        {"rating", N_("its stars from the photo manager")},
+        {"label", N_("its colour label")},
+        {"keywords", N_("its keywords")},
     }};
     for (const auto& [name, meaning] : meanings)
         if (field == name) return meaning;

@@ -337,8 +337,8 @@ TEST(Cli, CaptionSettingsAreCheckedBeforeTheRun) {
     const Case cases[] = {
         {{"--caption", "{stem} {frame} {Date}"},
          "Invalid caption: unknown placeholders {frame} and {Date}; use {caption}, {name}, "
-         "{stem}, {relpath}, {n}, {date}, {time}, {camera}, {lens}, {exposure}, {size} or "
-         "{code}...\n"},
+         "{stem}, {relpath}, {n}, {date}, {time}, {camera}, {lens}, {exposure}, {size}, {code}, "
+         "{rating}, {label} or {keywords}...\n"},
         {{"--caption-color", "orange", "--caption-size", "big"},
          "Invalid caption color...\nInvalid caption size: use 2 to 150 points...\n"},
         {{"--caption-size", "500"}, "Invalid caption size: use 2 to 150 points...\n"},

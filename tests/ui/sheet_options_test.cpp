@@ -289,7 +289,10 @@ TEST_F(SheetOptionsTest, EachPageShowsItsLabelsAndNotesInItsOrder) {
          "[ ] Start a new sheet at each folder (with subdirectories)",
          "Formats:", "[ ] Show both a raw file and the JPEG of the same name",
          "Photographs are:", "Layout:", "Columns:", "0 for as many as the width allows",
-         "[ ] Keep decoded photographs in a cache for faster runs"},
+         "[ ] Keep decoded photographs in a cache for faster runs",
+         "Lowest rating:", "stars; -1 for all, 0 leaves out rejected",
+         "Colour labels:", "such as Red,Green; empty for all", "Keyword:", "empty for all",
+         "[ ] Show colour labels as a bar beside the tile"},
     };
     ASSERT_EQ(dialog.controls().pages->GetPageCount(), expected.size());
     for (std::size_t page = 0; page < expected.size(); ++page) {
@@ -353,7 +356,8 @@ TEST_F(SheetOptionsTest, TheCaptionPageOffersEveryPlaceholderWithWhatItSays) {
         const std::string start = "{" + caption_fields()[n] + "}  ";
         EXPECT_TRUE(items[n].starts_with(start) && items[n].size() > start.size()) << items[n];
     }
-    EXPECT_EQ(items.back(), "{code}  its sheet and place, as 3-17, to find it again");
+    EXPECT_EQ(items[11], "{code}  its sheet and place, as 3-17, to find it again");
+    EXPECT_EQ(items.back(), "{keywords}  its keywords");
 }
 
 TEST_F(SheetOptionsTest, ListsAndSpinControlsAreMadeFromTheirRows) {
