@@ -12,12 +12,12 @@ namespace {
 class RowFiller {
 public:
     RowFiller(const std::vector<double>& aspects, const JustifiedFrame& frame,
-              std::vector<std::optional<RowSlot>>& slots)
+              std::vector<std::optional<RowCell>>& cells)
         : aspects_(aspects),
           frame_(frame),
           gap_(2 * frame.border),
           start_(std::max<std::int64_t>(frame.start_height, 1)),
-          slots_(slots),
+          cells_(cells),
           top_(gap_) {}
 
     // Takes the next photograph; rows that fill are laid out as they fill.
@@ -139,8 +139,8 @@ private:
 
     void place(std::size_t photograph, std::size_t column, std::int64_t left, std::int64_t width,
                std::int64_t height) {
-        slots_[photograph] =
-            RowSlot{sheet_, row_, static_cast<int>(column) + 1, left, top_, width, height};
+        cells_[photograph] =
+            RowCell{sheet_, row_, static_cast<int>(column) + 1, left, top_, width, height};
     }
 
     void new_sheet() {
@@ -153,7 +153,7 @@ private:
     const JustifiedFrame& frame_;
     const std::int64_t gap_;
     const std::int64_t start_;
-    std::vector<std::optional<RowSlot>>& slots_;
+    std::vector<std::optional<RowCell>>& cells_;
     std::deque<std::size_t> pending_;
     int sheet_ = 1;
     int row_ = 1;
@@ -162,26 +162,26 @@ private:
 
 }  // namespace
 
-std::vector<std::optional<RowSlot>> justified_rows(const std::vector<double>& aspects,
+std::vector<std::optional<RowCell>> justified_rows(const std::vector<double>& aspects,
                                                    const std::vector<bool>& starts_sheet,
                                                    const JustifiedFrame& frame) {
-    std::vector<std::optional<RowSlot>> slots(aspects.size());
-    RowFiller filler(aspects, frame, slots);
+    std::vector<std::optional<RowCell>> cells(aspects.size());
+    RowFiller filler(aspects, frame, cells);
     for (std::size_t n = 0; n < aspects.size(); ++n) {
         if (n < starts_sheet.size() && starts_sheet[n]) filler.end_sheet();
         if (aspects[n] > 0 && std::isfinite(aspects[n])) filler.add(n);
     }
     filler.end_sheet();
-    return slots;
+    return cells;
 }
 
-CropBox justified_sheet_box(const std::vector<RowSlot>& slots, const JustifiedFrame& frame) {
+CropBox justified_sheet_box(const std::vector<RowCell>& cells, const JustifiedFrame& frame) {
     const std::int64_t gap = 2 * frame.border;
     std::int64_t right = 0;
     std::int64_t bottom = 0;
-    for (const RowSlot& slot : slots) {
-        right = std::max(right, slot.left + slot.width + gap);
-        bottom = std::max(bottom, slot.top + slot.height + gap);
+    for (const RowCell& cell : cells) {
+        right = std::max(right, cell.left + cell.width + gap);
+        bottom = std::max(bottom, cell.top + cell.height + gap);
     }
     return {std::clamp<std::int64_t>(right, 1, frame.canvas.width),
             std::clamp<std::int64_t>(bottom, 1, frame.canvas.height)};

@@ -10,7 +10,7 @@ namespace mosavo {
 
 /// Where one photograph goes in justified rows: its sheet, row and column (each from 1, in the
 /// run's order) and its tile's rectangle on the canvas, in pixels.
-struct RowSlot {
+struct RowCell {
     int sheet = 1;
     int row = 1;
     int column = 1;
@@ -18,7 +18,7 @@ struct RowSlot {
     std::int64_t top = 0;
     std::int64_t width = 0;
     std::int64_t height = 0;
-    friend bool operator==(const RowSlot&, const RowSlot&) = default;
+    friend bool operator==(const RowCell&, const RowCell&) = default;
 };
 
 /// What justified rows are laid out from, as numbers only.
@@ -47,11 +47,11 @@ inline constexpr double kTallestRow = 1.25;
 /// the photographs or the folder end, or where a row of the start height would not fit below)
 /// keeps the start height and starts at the left: its photographs that do not fit at that height
 /// go on to the next sheet.
-std::vector<std::optional<RowSlot>> justified_rows(const std::vector<double>& aspects,
+std::vector<std::optional<RowCell>> justified_rows(const std::vector<double>& aspects,
                                                    const std::vector<bool>& starts_sheet,
                                                    const JustifiedFrame& frame);
 
 /// The part of the canvas a sheet of justified rows keeps: the tiles with the gap around them.
-CropBox justified_sheet_box(const std::vector<RowSlot>& slots, const JustifiedFrame& frame);
+CropBox justified_sheet_box(const std::vector<RowCell>& cells, const JustifiedFrame& frame);
 
 }  // namespace mosavo

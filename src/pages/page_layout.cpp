@@ -122,13 +122,13 @@ void PageLayout::open_page(const std::string& path, bool tell_reason) {
     if (!failure.empty()) reporter_.page_not_opened(tell_reason ? failure : std::string());
 }
 
-SheetPlace PageLayout::next_place(const RowSlot* slot) const {
-    if (!slot) return {geometry_.page(), geometry_.row(), column_ + 1, tiles_on_page_ + 1};
-    // As place_tile_at() will take it: a slot on a later sheet starts the next page, one in a
+SheetPlace PageLayout::next_place(const RowCell* cell) const {
+    if (!cell) return {geometry_.page(), geometry_.row(), column_ + 1, tiles_on_page_ + 1};
+    // As place_tile_at() will take it: a cell on a later sheet starts the next page, one in a
     // later row the next row.
-    if (tiles_on_page_ > 0 && slot->sheet != slot_sheet_) return {geometry_.page() + 1, 1, 1, 1};
+    if (tiles_on_page_ > 0 && cell->sheet != cell_sheet_) return {geometry_.page() + 1, 1, 1, 1};
     if (tiles_on_page_ == 0) return {geometry_.page(), 1, 1, 1};
-    if (slot->row != slot_row_) return {geometry_.page(), placed_row_ + 1, 1, tiles_on_page_ + 1};
+    if (cell->row != cell_row_) return {geometry_.page(), placed_row_ + 1, 1, tiles_on_page_ + 1};
     return {geometry_.page(), placed_row_, column_ + 1, tiles_on_page_ + 1};
 }
 
@@ -176,9 +176,9 @@ void PageLayout::finish_row(int row) {
 }
 
 SheetPlace PageLayout::place_tile_at(const Raster& tile, const std::string& path,
-                                     const RowSlot& slot, const PhotographMetadata& metadata,
+                                     const RowCell& cell, const PhotographMetadata& metadata,
                                      std::optional<Rgb> label_mark) {
-    if (tiles_on_page_ > 0 && slot.sheet != slot_sheet_) {
+    if (tiles_on_page_ > 0 && cell.sheet != cell_sheet_) {
         finish_row(placed_row_);
         // The rows moved on because no other fits below: the sheet is as full as it gets.
         rows_overflowed_ = true;
@@ -187,24 +187,24 @@ SheetPlace PageLayout::place_tile_at(const Raster& tile, const std::string& path
     if (tiles_on_page_ == 0) {
         placed_row_ = 1;
         column_ = 0;
-    } else if (slot.row != slot_row_) {
+    } else if (cell.row != cell_row_) {
         finish_row(placed_row_);
         ++placed_row_;
         column_ = 0;
         document_summary_ += "\r\n\r\nRow " + std::to_string(placed_row_) + ":";
     }
-    slot_sheet_ = slot.sheet;
-    slot_row_ = slot.row;
+    cell_sheet_ = cell.sheet;
+    cell_row_ = cell.row;
     const SheetPlace place{geometry_.page(), placed_row_, column_ + 1, tiles_on_page_ + 1};
-    note_placed(path, place, slot.left, slot.top + options_.frame.header_band, tile, metadata,
+    note_placed(path, place, cell.left, cell.top + options_.frame.header_band, tile, metadata,
                 label_mark);
-    slots_on_sheet_.push_back(slot);
+    cells_on_sheet_.push_back(cell);
     return place;
 }
 
 CropBox PageLayout::last_sheet_box() {
-    if (options_.layout == SheetLayout::justified && !slots_on_sheet_.empty())
-        return justified_sheet_box(slots_on_sheet_,
+    if (options_.layout == SheetLayout::justified && !cells_on_sheet_.empty())
+        return justified_sheet_box(cells_on_sheet_,
                                    {0, options_.border, options_.frame.tile_area()});
     return geometry_.last_page_box();
 }
@@ -251,7 +251,7 @@ void PageLayout::write_page(CropBox box, bool last, bool full) {
     tiles_on_page_ = 0;
     column_ = 0;
     photographs_on_sheet_.clear();
-    slots_on_sheet_.clear();
+    cells_on_sheet_.clear();
     first_taken_.reset();
     last_taken_.reset();
 }

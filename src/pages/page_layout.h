@@ -92,14 +92,14 @@ public:
                           const PhotographMetadata& metadata = {},
                           std::optional<Rgb> label_mark = std::nullopt);
 
-    /// Where the next tile will go, as place_tile() (or, given its slot, place_tile_at()) will
+    /// Where the next tile will go, as place_tile() (or, given its cell, place_tile_at()) will
     /// give it.
-    SheetPlace next_place(const RowSlot* slot = nullptr) const;
+    SheetPlace next_place(const RowCell* cell = nullptr) const;
     /// Pastes the tile at its place in justified rows (the tile is the place's size), shows it
     /// and notes it in the document map; a place on a later sheet writes the page first, and
     /// one in a later row starts the map's next row. Throws PageNotWritten when the page cannot
     /// be written. Gives where the tile went, its row and column counted as placed.
-    SheetPlace place_tile_at(const Raster& tile, const std::string& path, const RowSlot& slot,
+    SheetPlace place_tile_at(const Raster& tile, const std::string& path, const RowCell& cell,
                              const PhotographMetadata& metadata = {},
                              std::optional<Rgb> label_mark = std::nullopt);
 
@@ -164,11 +164,11 @@ private:
 
     // Justified rows: the places of the sheet's tiles, and the sheet and row of the run's
     // layout that the last tile took (rows are counted as placed).
-    std::vector<RowSlot> slots_on_sheet_;
-    int slot_sheet_ = 0;
+    std::vector<RowCell> cells_on_sheet_;
+    int cell_sheet_ = 0;
     /// Whether the justified sheet under construction ended because its next row did not fit.
     bool rows_overflowed_ = false;
-    int slot_row_ = 0;
+    int cell_row_ = 0;
     int placed_row_ = 0;
 };
 

@@ -154,10 +154,10 @@ std::string relative_folder(const std::string& folder, const std::string& top) {
 }
 
 // The tiles of justified rows, each the size of its place.
-std::vector<TileSize> tile_sizes(const std::vector<std::optional<RowSlot>>& slots) {
-    std::vector<TileSize> sizes(slots.size());
-    for (std::size_t n = 0; n < slots.size(); ++n)
-        if (slots[n]) sizes[n] = {slots[n]->width, slots[n]->height};
+std::vector<TileSize> tile_sizes(const std::vector<std::optional<RowCell>>& cells) {
+    std::vector<TileSize> sizes(cells.size());
+    for (std::size_t n = 0; n < cells.size(); ++n)
+        if (cells[n]) sizes[n] = {cells[n]->width, cells[n]->height};
     return sizes;
 }
 
@@ -172,7 +172,7 @@ void report_failure(ReportChannel& channel, const std::string& path,
 
 // Where each photograph goes in justified rows: its shape is read from its header first (on the
 // run's threads), since a row's height depends on every photograph in it.
-std::vector<std::optional<RowSlot>> plan_justified_rows(const RunPlan& plan,
+std::vector<std::optional<RowCell>> plan_justified_rows(const RunPlan& plan,
                                                         const std::vector<std::string>& listing,
                                                         const RunEnvironment& environment) {
     const std::vector<double> aspects = read_shown_aspects(listing, environment.jobs);
@@ -186,12 +186,12 @@ std::vector<std::optional<RowSlot>> plan_justified_rows(const RunPlan& plan,
 }
 
 // Prepares every picture (ahead, on the pipeline's threads) and places it, strictly in list
-// order: in the grid, or at its place in justified rows when `slots` is set. A page that cannot
+// order: in the grid, or at its place in justified rows when `cells` is set. A page that cannot
 // be written ends it: PageNotWritten goes to the caller.
 void place_photographs(const RunPlan& plan, const std::vector<std::string>& listing,
                        const std::vector<PhotographMarks>& marks, PageLayout& layout,
                        ReportChannel& channel, const RunEnvironment& environment, int& placed_up_to,
-                       SheetIndex* index, const std::vector<std::optional<RowSlot>>* slots) {
+                       SheetIndex* index, const std::vector<std::optional<RowCell>>* cells) {
     const RunSettings& settings = plan.settings;
     const int total_photographs = static_cast<int>(listing.size());
     std::optional<TileCache> cache;
@@ -202,7 +202,7 @@ void place_photographs(const RunPlan& plan, const std::vector<std::string>& list
         cache.reset();
     }
     TileRecipe recipe = run_tile_recipe(plan, cache ? &*cache : nullptr);
-    if (slots) recipe.own_sizes = std::make_shared<const std::vector<TileSize>>(tile_sizes(*slots));
+    if (cells) recipe.own_sizes = std::make_shared<const std::vector<TileSize>>(tile_sizes(*cells));
     std::optional<CaptionFonts> caption_fonts;
     if (settings.overlay) caption_fonts = environment.caption_fonts;
     // Captions take the marks only when they show them.
@@ -232,8 +232,8 @@ void place_photographs(const RunPlan& plan, const std::vector<std::string>& list
         channel.write(fill_in(tr("Processing %1$s (%2$d of %3$d)"), name, n, total_photographs));
         placed_up_to = n;
         const PhotographMarks* marked = marks.empty() ? nullptr : &marks[n - 1];
-        const std::optional<RowSlot>* slot = slots ? &(*slots)[n - 1] : nullptr;
-        const SheetPlace next = layout.next_place(slot && *slot ? &**slot : nullptr);
+        const std::optional<RowCell>* cell = cells ? &(*cells)[n - 1] : nullptr;
+        const SheetPlace next = layout.next_place(cell && *cell ? &**cell : nullptr);
         PreparedTile prepared = pipeline.take_next(sheet_code_text({next.sheet, next.number}));
         if (auto* failure = std::get_if<PhotographFailure>(&prepared)) {
             report_failure(channel, path, *failure);
@@ -252,14 +252,14 @@ void place_photographs(const RunPlan& plan, const std::vector<std::string>& list
         } else {
             const TileReady& ready = std::get<TileReady>(prepared);
             try {
-                if (slot && !*slot)
+                if (cell && !*cell)
                     throw RunError(FailureKind::decode,
                                    "its header gives no size to lay it out by");
                 std::optional<Rgb> label_mark;
                 if (settings.label_marks && marked) label_mark = label_color(marked->label);
                 SheetPlace place =
-                    slot
-                        ? layout.place_tile_at(ready.tile, path, **slot, ready.metadata, label_mark)
+                    cell
+                        ? layout.place_tile_at(ready.tile, path, **cell, ready.metadata, label_mark)
                         : layout.place_tile(ready.tile, path, ready.metadata, label_mark);
                 if (index)
                     index->add(path, place, PhotographOutcome::placed, "", &ready.metadata, marked);
@@ -370,14 +370,14 @@ bool run(const RunPlan& plan, ReportChannel& channel, const RunEnvironment& envi
         }
     }
 
-    std::optional<std::vector<std::optional<RowSlot>>> slots;
+    std::optional<std::vector<std::optional<RowCell>>> cells;
     if (settings.layout == SheetLayout::justified)
-        slots = plan_justified_rows(plan, *listing, environment);
+        cells = plan_justified_rows(plan, *listing, environment);
 
     int placed_up_to = 0;
     try {
         place_photographs(plan, *listing, marks, layout, channel, environment, placed_up_to,
-                          index ? &*index : nullptr, slots ? &*slots : nullptr);
+                          index ? &*index : nullptr, cells ? &*cells : nullptr);
         if (index)
             for (const auto& [path, reason] : marked.left_out)
                 index->add(path, {}, PhotographOutcome::left_out, reason, nullptr,

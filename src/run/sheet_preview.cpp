@@ -50,13 +50,13 @@ CropBox plan_justified_tiles(const RunPlan& run, std::size_t most_tiles,
             shapes.push_back(kSampleAspects[n % std::size(kSampleAspects)]);
     if (shapes.size() > most_tiles) shapes.resize(most_tiles);
     const JustifiedFrame frame = justified_frame(run);
-    std::vector<RowSlot> first;
-    for (const std::optional<RowSlot>& slot : justified_rows(shapes, {}, frame))
-        if (slot && slot->sheet == 1) first.push_back(*slot);
-    for (const RowSlot& slot : first)
-        boxes.push_back({static_cast<double>(slot.left),
-                         static_cast<double>(slot.top + run.frame.header_band),
-                         static_cast<double>(slot.width), static_cast<double>(slot.height)});
+    std::vector<RowCell> first;
+    for (const std::optional<RowCell>& cell : justified_rows(shapes, {}, frame))
+        if (cell && cell->sheet == 1) first.push_back(*cell);
+    for (const RowCell& cell : first)
+        boxes.push_back({static_cast<double>(cell.left),
+                         static_cast<double>(cell.top + run.frame.header_band),
+                         static_cast<double>(cell.width), static_cast<double>(cell.height)});
     return justified_sheet_box(first, frame);
 }
 
@@ -173,8 +173,8 @@ void make_preview_tiles(const std::vector<std::string>& paths, const RunPlan& ru
             if (aspects[n] > 0) placed.push_back(paths[n]), known.push_back(aspects[n]);
         if (shaped) shaped(known);
         auto sizes = std::make_shared<std::vector<TileSize>>();
-        for (const std::optional<RowSlot>& slot : justified_rows(known, {}, justified_frame(run)))
-            sizes->push_back(slot ? TileSize{slot->width, slot->height} : TileSize{});
+        for (const std::optional<RowCell>& cell : justified_rows(known, {}, justified_frame(run)))
+            sizes->push_back(cell ? TileSize{cell->width, cell->height} : TileSize{});
         recipe.own_sizes = std::move(sizes);
     }
     std::optional<CaptionFonts> caption_fonts;

@@ -13,11 +13,11 @@ namespace {
 // A canvas 1000 × 600 with gaps of 10 and rows that start 100 high: numbers easy to follow.
 const JustifiedFrame kFrame{100, 5, {1000, 600}};
 
-std::vector<RowSlot> placed(const std::vector<std::optional<RowSlot>>& slots) {
-    std::vector<RowSlot> all;
-    for (const auto& slot : slots) {
-        EXPECT_TRUE(slot.has_value());
-        if (slot) all.push_back(*slot);
+std::vector<RowCell> placed(const std::vector<std::optional<RowCell>>& cells) {
+    std::vector<RowCell> all;
+    for (const auto& cell : cells) {
+        EXPECT_TRUE(cell.has_value());
+        if (cell) all.push_back(*cell);
     }
     return all;
 }
@@ -27,31 +27,31 @@ std::vector<RowSlot> placed(const std::vector<std::optional<RowSlot>>& slots) {
 // a sheet's last row keeps the start height (unless it is one photograph scaled to the canvas);
 // every tile keeps its proportions to the pixel and lies on the canvas.
 void expect_well_laid(const std::vector<double>& aspects, const JustifiedFrame& frame) {
-    const std::vector<RowSlot> slots = placed(justified_rows(aspects, {}, frame));
-    ASSERT_EQ(slots.size(), aspects.size());
+    const std::vector<RowCell> cells = placed(justified_rows(aspects, {}, frame));
+    ASSERT_EQ(cells.size(), aspects.size());
     const std::int64_t gap = 2 * frame.border;
     std::map<std::pair<int, int>, std::vector<std::size_t>> rows;
     std::map<int, int> last_row;
-    for (std::size_t n = 0; n < slots.size(); ++n) {
-        rows[{slots[n].sheet, slots[n].row}].push_back(n);
-        last_row[slots[n].sheet] = std::max(last_row[slots[n].sheet], slots[n].row);
+    for (std::size_t n = 0; n < cells.size(); ++n) {
+        rows[{cells[n].sheet, cells[n].row}].push_back(n);
+        last_row[cells[n].sheet] = std::max(last_row[cells[n].sheet], cells[n].row);
     }
     for (const auto& [key, members] : rows) {
         SCOPED_TRACE("sheet " + std::to_string(key.first) + " row " + std::to_string(key.second));
         std::int64_t left = gap;
         for (std::size_t k = 0; k < members.size(); ++k) {
-            const RowSlot& slot = slots[members[k]];
-            EXPECT_EQ(slot.column, static_cast<int>(k) + 1);
-            EXPECT_EQ(slot.left, left);
-            EXPECT_EQ(slot.height, slots[members.front()].height);
-            EXPECT_EQ(slot.top, slots[members.front()].top);
-            EXPECT_LE(slot.top + slot.height + gap, frame.canvas.height);
-            EXPECT_NEAR(static_cast<double>(slot.width),
-                        static_cast<double>(slot.height) * aspects[members[k]],
+            const RowCell& cell = cells[members[k]];
+            EXPECT_EQ(cell.column, static_cast<int>(k) + 1);
+            EXPECT_EQ(cell.left, left);
+            EXPECT_EQ(cell.height, cells[members.front()].height);
+            EXPECT_EQ(cell.top, cells[members.front()].top);
+            EXPECT_LE(cell.top + cell.height + gap, frame.canvas.height);
+            EXPECT_NEAR(static_cast<double>(cell.width),
+                        static_cast<double>(cell.height) * aspects[members[k]],
                         aspects[members[k]] / 2 + 1);
-            left += slot.width + gap;
+            left += cell.width + gap;
         }
-        const RowSlot& first = slots[members.front()];
+        const RowCell& first = cells[members.front()];
         const bool sheet_last = key.second == last_row[key.first];
         const bool alone_too_wide =
             members.size() == 1 && first.width == frame.canvas.width - 2 * gap;
@@ -66,8 +66,8 @@ void expect_well_laid(const std::vector<double>& aspects, const JustifiedFrame& 
             EXPECT_LE(left, frame.canvas.width);
         }
     }
-    for (std::size_t n = 1; n < slots.size(); ++n) {
-        const RowSlot &a = slots[n - 1], &b = slots[n];
+    for (std::size_t n = 1; n < cells.size(); ++n) {
+        const RowCell &a = cells[n - 1], &b = cells[n];
         EXPECT_TRUE(b.sheet > a.sheet || (b.sheet == a.sheet && b.row >= a.row));
         if (b.sheet == a.sheet && b.row == a.row + 1) {
             EXPECT_EQ(b.top, a.top + a.height + gap);
@@ -100,7 +100,7 @@ TEST(JustifiedRows, WorkedExamples) {
     struct Case {
         const char* what;
         std::vector<double> aspects;
-        std::vector<RowSlot> slots;
+        std::vector<RowCell> cells;
     };
     const Case cases[] = {
         // Six 3:2 frames of 150 fit in 930 and a seventh does not: the six grow to 103 high and
@@ -130,7 +130,7 @@ TEST(JustifiedRows, WorkedExamples) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(placed(justified_rows(c.aspects, {}, {100, 5, {1000, 2000}})), c.slots);
+        EXPECT_EQ(placed(justified_rows(c.aspects, {}, {100, 5, {1000, 2000}})), c.cells);
     }
 }
 
@@ -138,36 +138,36 @@ TEST(JustifiedRows, ASheetEndsWithARowOfTheStartHeight) {
     // Room for two rows of about 100: the second full row is the sheet's last, at the start
     // height, and what does not fit at that height starts the next sheet.
     const JustifiedFrame frame{100, 5, {1000, 250}};
-    const std::vector<RowSlot> slots =
+    const std::vector<RowCell> cells =
         placed(justified_rows(std::vector<double>(14, 1.5), {}, frame));
-    ASSERT_EQ(slots.size(), 14u);
+    ASSERT_EQ(cells.size(), 14u);
     for (int n = 0; n < 6; ++n)
-        EXPECT_EQ(slots[n], (RowSlot{1, 1, n + 1, 10 + 165 * n, 10, 155, 103}));
+        EXPECT_EQ(cells[n], (RowCell{1, 1, n + 1, 10 + 165 * n, 10, 155, 103}));
     for (int n = 0; n < 6; ++n)
-        EXPECT_EQ(slots[6 + n], (RowSlot{1, 2, n + 1, 10 + 160 * n, 123, 150, 100}));
-    EXPECT_EQ(slots[12], (RowSlot{2, 1, 1, 10, 10, 150, 100}));
-    EXPECT_EQ(slots[13], (RowSlot{2, 1, 2, 170, 10, 150, 100}));
-    EXPECT_EQ(justified_sheet_box({slots.begin(), slots.begin() + 12}, frame),
+        EXPECT_EQ(cells[6 + n], (RowCell{1, 2, n + 1, 10 + 160 * n, 123, 150, 100}));
+    EXPECT_EQ(cells[12], (RowCell{2, 1, 1, 10, 10, 150, 100}));
+    EXPECT_EQ(cells[13], (RowCell{2, 1, 2, 170, 10, 150, 100}));
+    EXPECT_EQ(justified_sheet_box({cells.begin(), cells.begin() + 12}, frame),
               (CropBox{1000, 233}));
-    EXPECT_EQ(justified_sheet_box({slots.begin() + 12, slots.end()}, frame), (CropBox{330, 120}));
+    EXPECT_EQ(justified_sheet_box({cells.begin() + 12, cells.end()}, frame), (CropBox{330, 120}));
 
     // A row that shrank to take one more photograph does not fit at the start height: the
     // photographs that overflow it go on.
-    const std::vector<RowSlot> shrunk =
+    const std::vector<RowCell> shrunk =
         placed(justified_rows({3, 4, 3, 1}, {}, {100, 5, {1000, 150}}));
-    EXPECT_EQ(shrunk[0], (RowSlot{1, 1, 1, 10, 10, 300, 100}));
-    EXPECT_EQ(shrunk[1], (RowSlot{1, 1, 2, 320, 10, 400, 100}));
-    EXPECT_EQ(shrunk[2], (RowSlot{2, 1, 1, 10, 10, 300, 100}));
-    EXPECT_EQ(shrunk[3], (RowSlot{2, 1, 2, 320, 10, 100, 100}));
+    EXPECT_EQ(shrunk[0], (RowCell{1, 1, 1, 10, 10, 300, 100}));
+    EXPECT_EQ(shrunk[1], (RowCell{1, 1, 2, 320, 10, 400, 100}));
+    EXPECT_EQ(shrunk[2], (RowCell{2, 1, 1, 10, 10, 300, 100}));
+    EXPECT_EQ(shrunk[3], (RowCell{2, 1, 2, 320, 10, 100, 100}));
 }
 
 TEST(JustifiedRows, FoldersStartSheetsAndUnknownShapesGetNoPlace) {
-    const std::vector<std::optional<RowSlot>> slots =
+    const std::vector<std::optional<RowCell>> cells =
         justified_rows({1.5, 0, 1.5, 1.5}, {false, false, true, false}, kFrame);
-    EXPECT_EQ(slots[0], (RowSlot{1, 1, 1, 10, 10, 150, 100}));
-    EXPECT_FALSE(slots[1].has_value());
-    EXPECT_EQ(slots[2], (RowSlot{2, 1, 1, 10, 10, 150, 100}));
-    EXPECT_EQ(slots[3], (RowSlot{2, 1, 2, 170, 10, 150, 100}));
+    EXPECT_EQ(cells[0], (RowCell{1, 1, 1, 10, 10, 150, 100}));
+    EXPECT_FALSE(cells[1].has_value());
+    EXPECT_EQ(cells[2], (RowCell{2, 1, 1, 10, 10, 150, 100}));
+    EXPECT_EQ(cells[3], (RowCell{2, 1, 2, 170, 10, 150, 100}));
     EXPECT_TRUE(justified_rows({}, {}, kFrame).empty());
 }
 
