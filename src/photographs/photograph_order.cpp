@@ -3,12 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <ctime>
 #include <map>
 #include <random>
-#include <thread>
 
+#include "photographs/parallel_reads.h"
 #include "photographs/photograph_header.h"
 
 namespace mosavo {
@@ -87,20 +86,8 @@ void stable_sort_by(std::vector<std::string>& paths, const std::vector<Key>& key
 }
 
 std::vector<CaptureTime> capture_times(const std::vector<std::string>& paths, int jobs) {
-    std::vector<CaptureTime> times(paths.size());
-    std::size_t threads = jobs > 0 ? static_cast<std::size_t>(jobs)
-                                   : std::max(1u, std::thread::hardware_concurrency());
-    threads = std::min(threads, std::max<std::size_t>(paths.size(), 1));
-    std::atomic<std::size_t> next{0};
-    auto read = [&] {
-        for (std::size_t i = next++; i < paths.size(); i = next++)
-            times[i] = capture_time_of(paths[i]);
-    };
-    std::vector<std::thread> workers;
-    for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(read);
-    read();
-    for (std::thread& worker : workers) worker.join();
-    return times;
+    return read_in_parallel<CaptureTime>(
+        paths, jobs, [](const std::string& path) { return capture_time_of(path); });
 }
 
 }  // namespace

@@ -3,13 +3,12 @@
 #include <vips/vips8>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 #include <utility>
 
 #include "core/image_library.h"
 #include "core/run_error.h"
 #include "core/unique_fd.h"
+#include "photographs/parallel_reads.h"
 #include "photographs/photograph_format.h"
 #include "photographs/raw_preview.h"
 
@@ -51,20 +50,8 @@ double read_shown_aspect(const std::string& path) {
 }
 
 std::vector<double> read_shown_aspects(const std::vector<std::string>& paths, int jobs) {
-    std::vector<double> aspects(paths.size());
-    std::size_t threads = jobs > 0 ? static_cast<std::size_t>(jobs)
-                                   : std::max(1u, std::thread::hardware_concurrency());
-    threads = std::min(threads, std::max<std::size_t>(paths.size(), 1));
-    std::atomic<std::size_t> next{0};
-    auto read = [&] {
-        for (std::size_t i = next++; i < paths.size(); i = next++)
-            aspects[i] = read_shown_aspect(paths[i]);
-    };
-    std::vector<std::thread> workers;
-    for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(read);
-    read();
-    for (std::thread& worker : workers) worker.join();
-    return aspects;
+    return read_in_parallel<double>(
+        paths, jobs, [](const std::string& path) { return read_shown_aspect(path); });
 }
 
 }  // namespace mosavo
