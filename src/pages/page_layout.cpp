@@ -195,7 +195,7 @@ SheetPlace PageLayout::place_tile_at(const Raster& tile, const std::string& path
     }
     cell_sheet_ = cell.sheet;
     cell_row_ = cell.row;
-    const SheetPlace place{geometry_.page(), placed_row_, column_ + 1, tiles_on_page_ + 1};
+    const SheetPlace place = next_place(&cell);
     note_placed(path, place, cell.left, cell.top + options_.frame.header_band, tile, metadata,
                 label_mark);
     cells_on_sheet_.push_back(cell);

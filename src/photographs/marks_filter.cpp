@@ -1,18 +1,13 @@
 #include "photographs/marks_filter.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "core/ascii_case.h"
 #include "core/translation.h"
 
 namespace mosavo {
 
 namespace {
-
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::string trimmed(const std::string& text) {
     const std::size_t first = text.find_first_not_of(" \t");
@@ -28,15 +23,6 @@ std::string label_names(const std::vector<std::string>& labels) {
         names += labels[n];
     }
     return names;
-}
-
-// Fills "{count}" and "{value}" into a line chosen whole for its number.
-std::string filled(std::string line, int count, const std::string& value) {
-    const std::size_t at_count = line.find("{count}");
-    if (at_count != std::string::npos) line.replace(at_count, 7, std::to_string(count));
-    const std::size_t at_value = line.find("{value}");
-    if (at_value != std::string::npos) line.replace(at_value, 7, value);
-    return line;
 }
 
 }  // namespace
@@ -63,15 +49,15 @@ std::optional<MarksFilterKind> left_out_by(const PhotographMarks& marks,
     if (filter.min_rating && (rating < 0 || rating < *filter.min_rating))
         return MarksFilterKind::rating;
     if (!filter.labels.empty()) {
-        const std::string label = lower(marks.label);
+        const std::string label = ascii_lower(marks.label);
         if (std::none_of(filter.labels.begin(), filter.labels.end(),
-                         [&](const std::string& name) { return lower(name) == label; }))
+                         [&](const std::string& name) { return ascii_lower(name) == label; }))
             return MarksFilterKind::label;
     }
     if (!filter.keyword.empty()) {
-        const std::string keyword = lower(filter.keyword);
+        const std::string keyword = ascii_lower(filter.keyword);
         if (std::none_of(marks.keywords.begin(), marks.keywords.end(),
-                         [&](const std::string& word) { return lower(word) == keyword; }))
+                         [&](const std::string& word) { return ascii_lower(word) == keyword; }))
             return MarksFilterKind::keyword;
     }
     return std::nullopt;
@@ -83,13 +69,13 @@ std::string left_out_reason(MarksFilterKind kind, const PhotographMarks& marks,
         case MarksFilterKind::rating:
             if (marks.rating && *marks.rating < 0) return "rejected";
             if (!marks.rating) return "unrated";
-            return filled(
-                *filter.min_rating == 1 ? "rated below 1 star" : "rated below {value} stars", 0,
-                std::to_string(filter.min_rating.value_or(0)));
+            return *filter.min_rating == 1
+                       ? "rated below 1 star"
+                       : "rated below " + std::to_string(*filter.min_rating) + " stars";
         case MarksFilterKind::label:
-            return filled("no label {value}", 0, label_names(filter.labels));
+            return "no label " + label_names(filter.labels);
         case MarksFilterKind::keyword:
-            return filled("no keyword \"{value}\"", 0, filter.keyword);
+            return "no keyword \"" + filter.keyword + "\"";
     }
     return {};
 }

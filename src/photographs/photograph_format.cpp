@@ -4,6 +4,8 @@
 #include <set>
 #include <string_view>
 
+#include "core/ascii_case.h"
+
 namespace mosavo {
 
 namespace {
@@ -19,10 +21,7 @@ std::string extension_of(const std::string& path) {
     std::size_t slash = path.rfind('/');
     std::size_t dot = path.rfind('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string extension = path.substr(dot + 1);
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return extension;
+    return ascii_lower(path.substr(dot + 1));
 }
 
 template <std::size_t N>

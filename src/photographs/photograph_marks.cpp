@@ -13,6 +13,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "core/ascii_case.h"
+
 namespace mosavo {
 
 namespace {
@@ -36,11 +38,6 @@ void lock_namespaces(void* data, bool lock) {
         mutex->unlock();
 }
 
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 bool blank(const std::string& text) {
     return std::all_of(text.begin(), text.end(),
                        [](unsigned char c) { return std::isspace(c) || c == 0; });
@@ -56,9 +53,9 @@ std::optional<long> number_of(const std::string& text) {
 
 void add_keyword(std::vector<std::string>& keywords, const std::string& word) {
     if (blank(word)) return;
-    const std::string key = lower(word);
+    const std::string key = ascii_lower(word);
     for (const std::string& known : keywords)
-        if (lower(known) == key) return;
+        if (ascii_lower(known) == key) return;
     keywords.push_back(word);
 }
 
@@ -226,7 +223,7 @@ std::optional<Rgb> label_color(const std::string& label) {
                                                   {"gray", {128, 128, 128}},
                                                   {"black", {0, 0, 0}},
                                                   {"white", {255, 255, 255}}}};
-    const std::string key = lower(label);
+    const std::string key = ascii_lower(label);
     for (const Named& named : colors)
         if (key == named.name) return named.color;
     return std::nullopt;

@@ -110,12 +110,9 @@ void TilePipeline::draw_late_caption(PreparedTile& prepared, std::size_t index,
         CaptionSubject subject{paths_[index], &ready->metadata, static_cast<int>(index) + 1, code,
                                index < marks_.size() ? &marks_[index] : nullptr};
         // A tile of its own size (justified rows) takes its caption at that size.
-        TileSize own;
-        if (recipe_.own_sizes && index < recipe_.own_sizes->size())
-            own = (*recipe_.own_sizes)[index];
-        const bool sized = own.width > 0 && own.height > 0;
-        late_painter_->draw(ready->tile, subject, sized ? own.width : recipe_.tile_width,
-                            sized ? static_cast<double>(own.height) : recipe_.cell_height);
+        const std::optional<TileSize> own = own_tile_size(recipe_, static_cast<int>(index) + 1);
+        late_painter_->draw(ready->tile, subject, own ? own->width : recipe_.tile_width,
+                            own ? static_cast<double>(own->height) : recipe_.cell_height);
     } catch (const std::exception&) {
         prepared = current_failure();
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -40,6 +41,10 @@ struct TileRecipe {
     /// to that size, never skipped. A photograph without one gets the tile above.
     std::shared_ptr<const std::vector<TileSize>> own_sizes = nullptr;
 };
+
+/// The tile of the `number`th photograph of the run (from 1) when it has one of its own;
+/// nothing when it takes the recipe's tile.
+std::optional<TileSize> own_tile_size(const TileRecipe& recipe, int number);
 
 /// A picture made into its tile, ready to be placed.
 struct TileReady {
