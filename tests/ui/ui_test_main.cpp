@@ -1,6 +1,10 @@
 // The window tests run inside a real wx application under a virtual display, without wx's own
 // main loop: the tests pump events themselves.
 
+#include <execinfo.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -15,6 +19,27 @@ namespace mosavo::testing {
 namespace {
 
 int unexpected_dialogs = 0;
+
+// A test that crashes prints where, so that a rare crash on another machine can be found from
+// its log alone.
+void print_where_it_crashed(int signal_number) {
+    static const char heading[] = "\nCrashed; the stack, innermost first:\n";
+    [[maybe_unused]] ssize_t written = write(STDERR_FILENO, heading, sizeof heading - 1);
+    void* frames[64];
+    backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+    raise(signal_number);
+}
+
+void print_crashes() {
+    // The first backtrace() loads what it needs; in the handler it must not.
+    void* frame;
+    backtrace(&frame, 1);
+    struct sigaction action {};
+    action.sa_handler = print_where_it_crashed;
+    action.sa_flags = SA_RESETHAND;
+    for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        sigaction(signal_number, &action, nullptr);
+}
 
 // A dialog that no test expected would otherwise wait for a click forever.
 class SafetyNetHook : public wxModalDialogHook {
@@ -73,6 +98,7 @@ int UnexpectedDialogs() {
 wxIMPLEMENT_APP_NO_MAIN(mosavo::testing::TestApp);
 
 int main(int argc, char** argv) {
+    mosavo::testing::print_crashes();
     ::testing::InitGoogleTest(&argc, argv);
     if (!wxEntryStart(argc, argv)) return 2;  // no display
     if (!wxTheApp->CallOnInit()) {
