@@ -149,12 +149,13 @@ std::pair<double, double> needed_shrinks(int width, int height, int orientation,
 
 }  // namespace
 
-int shrink_on_decode(int width, int height, int orientation, int across, int down, TileFit fit) {
+int shrink_on_decode(int width, int height, int orientation, int across, int down, TileFit fit,
+                     double least_resize) {
     double shrink = needed_shrinks(width, height, orientation, across, down, fit).first;
-    // Block shrinking sharpens; at least a factor of two is left to the antialiased resize.
-    if (shrink >= 16) return 8;
-    if (shrink >= 8) return 4;
-    if (shrink >= 4) return 2;
+    // Block shrinking sharpens; some of the shrink (by default a factor of two) is left to the
+    // antialiased resize.
+    for (int reduction : {8, 4, 2})
+        if (shrink >= reduction * least_resize) return reduction;
     return 1;
 }
 

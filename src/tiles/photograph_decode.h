@@ -57,8 +57,10 @@ PhotographFacts facts_of(const DecodedPhotograph& decoded);
 
 /// The reduction the library's thumbnail would ask of a shrinking decoder, for a picture stored
 /// `width` × `height` with EXIF `orientation`, made `across` × `down` (upright) as `fit` says:
-/// the largest of 8, 4, 2 that leaves at least a factor of two to the resize, else 1.
-int shrink_on_decode(int width, int height, int orientation, int across, int down, TileFit fit);
+/// the largest of 8, 4, 2 that leaves at least `least_resize` (a factor of two) to the resize,
+/// else 1.
+int shrink_on_decode(int width, int height, int orientation, int across, int down, TileFit fit,
+                     double least_resize = 2);
 
 /// The fixed integer shrink for a decoder without a reduced decode, for a picture as in
 /// shrink_on_decode: the smallest that leaves at most twice the tile each way (1 when the

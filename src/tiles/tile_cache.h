@@ -27,6 +27,11 @@ struct DecodeKey {
     std::uint32_t raw_preview = 0;
     /// The file's status change time (ctime).
     std::int64_t changed_ns = 0;
+    /// Set for an entry that keeps a finished tile (before its caption) rather than a decode:
+    /// the tile's size and how it was made to fit it (see made_tile_key); all 0 for a decode.
+    std::uint32_t tile_width = 0;
+    std::uint32_t tile_height = 0;
+    std::uint64_t tile_form = 0;
     friend bool operator==(const DecodeKey&, const DecodeKey&) = default;
 };
 

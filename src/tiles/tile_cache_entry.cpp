@@ -12,7 +12,7 @@ namespace {
 
 // A new layout takes a new version, so that older entries are misses (and are replaced).
 constexpr char kMagic[8] = {'M', 'O', 'S', 'A', 'V', 'O', 'T', 'C'};
-constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kVersion = 3;
 
 // A fast checksum, eight bytes at a time. It notices damage; it is no seal against anyone who
 // can write the folder, which is why the cache reads only the user's own entries in the user's
@@ -143,6 +143,9 @@ DecodeKey key_in(const EntryHeader& header) {
     key.changed_ns = header.changed_ns;
     key.reduction = header.reduction;
     key.raw_preview = header.raw_preview;
+    key.tile_width = header.tile_width;
+    key.tile_height = header.tile_height;
+    key.tile_form = header.tile_form;
     return key;
 }
 
@@ -164,7 +167,10 @@ std::string entry_file_name(const DecodeKey& key) {
                               static_cast<std::uint64_t>(key.modified_ns),
                               static_cast<std::uint64_t>(key.changed_ns),
                               key.reduction,
-                              key.raw_preview};
+                              key.raw_preview,
+                              key.tile_width,
+                              key.tile_height,
+                              key.tile_form};
     char name[32];
     std::snprintf(name, sizeof name, "%016llx.tile",
                   static_cast<unsigned long long>(
@@ -184,6 +190,9 @@ std::vector<std::uint8_t> entry_start(const DecodeKey& key, const DecodedPhotogr
     header.modified_ns = key.modified_ns;
     header.changed_ns = key.changed_ns;
     header.reduction = key.reduction;
+    header.tile_width = key.tile_width;
+    header.tile_height = key.tile_height;
+    header.tile_form = key.tile_form;
     header.description_length = static_cast<std::uint32_t>(description.size());
     header.payload_length = description.size() + picture.pixels.size();
     header.checksum = checksum_of(header, description.data(), picture.pixels);

@@ -10,7 +10,8 @@
 
 namespace mosavo {
 
-/// The start of every cache entry: which decode of which file it holds, and how long it is. The
+/// The start of every cache entry: which decode (or finished tile) of which file it holds, and
+/// how long it is. The
 /// description of the picture follows it, then the samples.
 struct EntryHeader {
     char magic[8];
@@ -23,12 +24,15 @@ struct EntryHeader {
     std::int64_t changed_ns;
     std::uint32_t reduction;
     std::uint32_t description_length;
+    std::uint32_t tile_width;
+    std::uint32_t tile_height;
+    std::uint64_t tile_form;
     /// The description and the samples together.
     std::uint64_t payload_length;
     /// Over the header (this field as zero), the description and the samples.
     std::uint64_t checksum;
 };
-static_assert(sizeof(EntryHeader) == 80, "the header has no padding: it is checksummed as bytes");
+static_assert(sizeof(EntryHeader) == 96, "the header has no padding: it is checksummed as bytes");
 
 /// The longest description an entry may have: an embedded colour profile and a few texts.
 inline constexpr std::uint32_t kLongestDescription = 16u << 20;

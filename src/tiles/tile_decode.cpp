@@ -68,14 +68,8 @@ Raster to_raster(const vips::VImage& image) {
     return raster;
 }
 
-// Computes the 8-bit RGB `image` into an opaque RGBA raster: into the raster's own memory, then
-// spread to four bands in place from the end, so that a large tile is still held only once.
-Raster to_opaque_raster(const vips::VImage& image) {
-    Raster raster(image.width(), image.height(), 4);
-    const std::size_t count = std::size_t(raster.width) * std::size_t(raster.height);
-    std::uint8_t* samples = raster.pixels.data();
-    image.write(vips::VImage::new_from_memory(samples, count * 3, raster.width, raster.height, 3,
-                                              VIPS_FORMAT_UCHAR));
+// Spreads the `count` RGB pixels at the start of `samples` to opaque RGBA in place, from the end.
+void spread_to_rgba(std::uint8_t* samples, std::size_t count) {
     for (std::size_t i = count; i-- > 0;) {
         const std::uint8_t red = samples[3 * i], green = samples[3 * i + 1],
                            blue = samples[3 * i + 2];
@@ -84,7 +78,71 @@ Raster to_opaque_raster(const vips::VImage& image) {
         samples[4 * i + 2] = blue;
         samples[4 * i + 3] = 255;
     }
+}
+
+// Computes the 8-bit RGB `image` into an opaque RGBA raster: into the raster's own memory, then
+// spread to four bands, so that a large tile is still held only once. The RGB samples are
+// copied to `rgb` on the way when it is given.
+Raster to_opaque_raster(const vips::VImage& image, std::vector<std::uint8_t>* rgb) {
+    Raster raster(image.width(), image.height(), 4);
+    const std::size_t count = std::size_t(raster.width) * std::size_t(raster.height);
+    std::uint8_t* samples = raster.pixels.data();
+    image.write(vips::VImage::new_from_memory(samples, count * 3, raster.width, raster.height, 3,
+                                              VIPS_FORMAT_UCHAR));
+    if (rgb) rgb->assign(samples, samples + count * 3);
+    spread_to_rgba(samples, count);
     return raster;
+}
+
+// The key of the finished tile that a request makes of the open file `fd`: its size, and the
+// choices that change its samples (the fit, its own proportions, odd proportions kept). A run
+// asking the same of an unchanged file takes the tile without opening the picture.
+std::optional<DecodeKey> made_tile_key(int fd, bool raw, int width, int height, TileFit fit,
+                                       bool upright, bool include_odd_proportions) {
+    std::optional<DecodeKey> key = decode_key(fd, 0, raw);
+    if (!key || width < 1 || height < 1) return std::nullopt;
+    key->tile_width = static_cast<std::uint32_t>(width);
+    key->tile_height = static_cast<std::uint32_t>(height);
+    key->tile_form =
+        static_cast<std::uint64_t>(fit) | (upright ? 4u : 0u) | (include_odd_proportions ? 8u : 0u);
+    return key;
+}
+
+// The finished tile the cache keeps under `key`, when it is one of the size asked.
+std::optional<LoadedPhotograph> kept_tile(TileCache* cache, const std::optional<DecodeKey>& key) {
+    if (!cache || !key) return std::nullopt;
+    std::optional<DecodedPhotograph> kept = cache->find(*key);
+    if (!kept || kept->band_format != VIPS_FORMAT_UCHAR || (kept->bands != 3 && kept->bands != 4) ||
+        kept->width != int(key->tile_width) || kept->height != int(key->tile_height) ||
+        !well_formed(*kept))
+        return std::nullopt;
+    LoadedPhotograph picture;
+    picture.metadata = std::move(kept->metadata);
+    Raster tile;
+    tile.width = kept->width;
+    tile.height = kept->height;
+    tile.pixels = std::move(kept->pixels);
+    if (kept->bands == 3) {
+        const std::size_t count = std::size_t(tile.width) * std::size_t(tile.height);
+        tile.pixels.resize(count * 4);
+        spread_to_rgba(tile.pixels.data(), count);
+    }
+    picture.tile = std::move(tile);
+    return picture;
+}
+
+// Keeps the finished tile of `picture` under `key`: an opaque one as its RGB samples.
+void keep_tile(TileCache& cache, const DecodeKey& key, const LoadedPhotograph& picture,
+               std::vector<std::uint8_t> rgb) {
+    DecodedPhotograph kept;
+    kept.width = picture.tile->width;
+    kept.height = picture.tile->height;
+    kept.bands = rgb.empty() ? 4 : 3;
+    kept.band_format = VIPS_FORMAT_UCHAR;
+    kept.interpretation = VIPS_INTERPRETATION_sRGB;
+    kept.metadata = picture.metadata;
+    kept.pixels = rgb.empty() ? picture.tile->pixels : std::move(rgb);
+    cache.store(key, kept);
 }
 
 std::optional<DecodedPhotograph> find_in(TileCache* cache, const std::optional<DecodeKey>& key) {
@@ -99,10 +157,25 @@ std::uint64_t held_bytes(const vips::VImage& image) {
            std::uint64_t(image.bands()) * vips_format_sizeof(image.format());
 }
 
+// A tile in the photograph's own proportions sits in a justified row, at most a quarter taller
+// than the row's start height. Its reduced decode is chosen as for that start height, so that a
+// stretched row decodes as small as the grid's tiles do: the resize after it still shrinks by at
+// least 2 / 1.25.
+constexpr double kOwnProportionsLeastResize = 1.6;
+
 // Decodes the open picture `fd` from its start into the tile; see load_tile.
 LoadedPhotograph decode_tile(int fd, std::int64_t tile_width, double cell_height,
                              bool include_odd_proportions, TileFit fit, bool raw, TileCache* cache,
                              bool upright) {
+    int width_px = static_cast<int>(tile_width);
+    int height_px = static_cast<int>(std::floor(cell_height));
+    // The tile this request made of this file before, when the cache keeps it.
+    std::optional<DecodeKey> tile_key;
+    if (cache)
+        tile_key =
+            made_tile_key(fd, raw, width_px, height_px, fit, upright, include_odd_proportions);
+    if (std::optional<LoadedPhotograph> kept = kept_tile(cache, tile_key)) return std::move(*kept);
+
     // A raw file's preview decodes whole, so its entry is known before the file is read.
     std::optional<DecodeKey> key;
     if (raw && cache) key = decode_key(fd, 1, true);
@@ -132,9 +205,6 @@ LoadedPhotograph decode_tile(int fd, std::int64_t tile_width, double cell_height
     // A picture shown with its own proportions fits any tile.
     if (!include_odd_proportions && fit == TileFit::stretch && !picture.proportions.near_usual())
         return picture;
-
-    int width_px = static_cast<int>(tile_width);
-    int height_px = static_cast<int>(std::floor(cell_height));
 
     // Shrink-on-load keeps most decodes small, but some decoders hold the whole picture at full
     // size: such a picture waits for its share of memory, and one too big for it is refused.
@@ -166,7 +236,8 @@ LoadedPhotograph decode_tile(int fd, std::int64_t tile_width, double cell_height
     if (!decoded && opened->decode) {
         int reduction =
             opened->shrinks_on_decode
-                ? shrink_on_decode(facts.width, facts.height, facts.orientation, across, down, fit)
+                ? shrink_on_decode(facts.width, facts.height, facts.orientation, across, down, fit,
+                                   upright ? kOwnProportionsLeastResize : 2)
             : raw ? 1
                   : pre_shrink(facts.width, facts.height, facts.orientation, across, down, fit);
         if (cache && !raw) key = decode_key(fd, reduction, false);
@@ -216,7 +287,9 @@ LoadedPhotograph decode_tile(int fd, std::int64_t tile_width, double cell_height
                             vips::VImage::option()
                                 ->set("extend", VIPS_EXTEND_BACKGROUND)
                                 ->set("background", std::vector<double>{0, 0, 0, 0}));
-    picture.tile = opaque ? to_opaque_raster(image) : to_raster(image);
+    std::vector<std::uint8_t> rgb;
+    picture.tile = opaque ? to_opaque_raster(image, tile_key ? &rgb : nullptr) : to_raster(image);
+    if (tile_key) keep_tile(*cache, *tile_key, picture, std::move(rgb));
     return picture;
 }
 

@@ -283,9 +283,10 @@ TEST(Cli, TheCacheIsOnByDefaultAndItsOptionsAreChecked) {
         EXPECT_EQ(on.status, 0) << on.err;
         EXPECT_EQ(on.out.size(), off.out.size()) << "the cache adds no line to the log";
         EXPECT_TRUE(testing::read_file(output / "mosavo1.jpg") == page) << run;
+        // Each photograph's decode and its finished tile.
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
                                 std::filesystem::directory_iterator()),
-                  2);
+                  4);
     }
 
     struct Case {

@@ -14,8 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size >= sizeof(mosavo::EntryHeader)) {
         mosavo::EntryHeader header;
         std::memcpy(&header, data, sizeof header);
-        key = {header.device,    header.inode,       header.size,      header.modified_ns,
-               header.reduction, header.raw_preview, header.changed_ns};
+        key = {header.device,      header.inode,       header.size,       header.modified_ns,
+               header.reduction,   header.raw_preview, header.changed_ns, header.tile_width,
+               header.tile_height, header.tile_form};
     }
     std::optional<mosavo::DecodedPhotograph> picture = mosavo::read_tile_entry(data, size, key);
     if (picture) {

@@ -90,7 +90,7 @@ TEST(PreShrink, EveryFormatGivesTheSamePagesColdWarmAndUncachedFromSmallEntries)
         bool alpha;
         bool sixteen_bits;
         // Decoded whole and shrunk before the cache point (else the library's own reduced
-        // decode, uncached).
+        // decode, whose decode is not kept).
         bool cached;
     };
     const Format formats[] = {
@@ -134,8 +134,9 @@ TEST(PreShrink, EveryFormatGivesTheSamePagesColdWarmAndUncachedFromSmallEntries)
             const std::string warm = run(true);
             EXPECT_TRUE(cold == uncached) << "a run filling the cache made another page";
             EXPECT_TRUE(warm == uncached) << "a run from the cache made another page";
+            // The finished tile is kept whatever the format; the decode where it is held.
+            ASSERT_EQ(files_in(cache), format.cached ? 2u : 1u);
             if (!format.cached) continue;
-            ASSERT_EQ(files_in(cache), 1u);
             // Samples of at most four times the tile's area, and a header and description.
             const std::uint64_t tile_area =
                 std::uint64_t(width) * std::uint64_t(cell_height(width));

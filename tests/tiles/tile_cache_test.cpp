@@ -83,10 +83,10 @@ TEST(TileCache, ColdWarmAndUncachedRunsMakeTheSamePages) {
             std::vector<std::string> lines;
             std::vector<std::string> files;
         };
-        auto run = [&](bool use_cache) {
+        auto run = [&](bool use_cache, std::int64_t width) {
             TempDir output;
             RunSettings settings = testing::settings_for(input.path(), output.path());
-            settings.tile_width = c.width;
+            settings.tile_width = width;
             settings.fit = c.fit;
             settings.overlay = c.captions;
             settings.formats = PhotographFormats::all;
@@ -101,25 +101,33 @@ TEST(TileCache, ColdWarmAndUncachedRunsMakeTheSamePages) {
             return outcome;
         };
 
-        Outcome uncached = run(false);
+        Outcome uncached = run(false, c.width);
         ASSERT_FALSE(fs::exists(cache)) << "a run without the cache leaves no trace of it";
         ASSERT_EQ(uncached.files.size(), 2u);
-        Outcome cold = run(true);
+        Outcome cold = run(true, c.width);
         const std::vector<std::string> entries = entries_in(cache);
-        // Every picture that was decoded, and only those: stretched, the odd one is skipped
-        // undecoded.
-        ASSERT_EQ(entries.size(), c.fit == TileFit::stretch ? 7u : 8u);
+        // Every picture that was decoded, and only those, twice: its decode and its finished
+        // tile. Stretched, the odd one is skipped undecoded.
+        ASSERT_EQ(entries.size(), c.fit == TileFit::stretch ? 14u : 16u);
         for (const std::string& name : entries) set_used_time(cache + "/" + name, 1000000000);
-        Outcome warm = run(true);
+        Outcome warm = run(true, c.width);
 
         EXPECT_EQ(cold.lines, uncached.lines);
         EXPECT_EQ(warm.lines, uncached.lines);
         EXPECT_TRUE(cold.files == uncached.files) << "a run filling the cache made other pages";
         EXPECT_TRUE(warm.files == uncached.files) << "a run from the cache made other pages";
-        // The warm run took every picture from the cache and added nothing.
+        // The warm run took every finished tile from the cache, and nothing else, and added
+        // nothing.
         EXPECT_EQ(entries_in(cache), entries);
+        std::size_t used = 0;
         for (const std::string& name : entries)
-            EXPECT_GT(used_time(cache + "/" + name), 1000000000) << name << " was not used";
+            used += used_time(cache + "/" + name) > 1000000000 ? 1 : 0;
+        EXPECT_EQ(used, entries.size() / 2);
+
+        // Another size takes the kept decodes, never the tiles made for this one.
+        const Outcome other = run(true, c.width + 10);
+        EXPECT_TRUE(other.files == run(false, c.width + 10).files)
+            << "a run at another size from the cache made other pages";
     }
 }
 
