@@ -10,7 +10,8 @@ namespace mosavo {
 
 namespace {
 
-// A new layout takes a new version, so that older entries are misses (and are replaced).
+// A new layout, or a change in how a decode or a tile is made, takes a new version, so that older
+// entries are misses (and are replaced).
 constexpr char kMagic[8] = {'M', 'O', 'S', 'A', 'V', 'O', 'T', 'C'};
 constexpr std::uint32_t kVersion = 3;
 
