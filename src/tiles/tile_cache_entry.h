@@ -11,8 +11,7 @@
 namespace mosavo {
 
 /// The start of every cache entry: which decode (or finished tile) of which file it holds, and
-/// how long it is. The
-/// description of the picture follows it, then the samples.
+/// how long it is. The description of the picture follows it, then the samples.
 struct EntryHeader {
     char magic[8];
     std::uint32_t version;

@@ -108,19 +108,25 @@ std::optional<DecodeKey> made_tile_key(int fd, bool raw, int width, int height, 
     return key;
 }
 
+std::optional<DecodedPhotograph> find_in(TileCache* cache, const std::optional<DecodeKey>& key) {
+    if (!cache || !key) return std::nullopt;
+    std::optional<DecodedPhotograph> decoded = cache->find(*key);
+    if (decoded && !well_formed(*decoded)) return std::nullopt;
+    return decoded;
+}
+
 // The finished tile the cache keeps under `key`, when it is one of the size asked.
 std::optional<LoadedPhotograph> kept_tile(TileCache* cache, const std::optional<DecodeKey>& key) {
-    if (!cache || !key) return std::nullopt;
-    std::optional<DecodedPhotograph> kept = cache->find(*key);
+    std::optional<DecodedPhotograph> kept = find_in(cache, key);
     if (!kept || kept->band_format != VIPS_FORMAT_UCHAR || (kept->bands != 3 && kept->bands != 4) ||
-        kept->width != int(key->tile_width) || kept->height != int(key->tile_height) ||
-        !well_formed(*kept))
+        kept->width != int(key->tile_width) || kept->height != int(key->tile_height))
         return std::nullopt;
     LoadedPhotograph picture;
     picture.metadata = std::move(kept->metadata);
     Raster tile;
     tile.width = kept->width;
     tile.height = kept->height;
+    tile.bands = 4;
     tile.pixels = std::move(kept->pixels);
     if (kept->bands == 3) {
         const std::size_t count = std::size_t(tile.width) * std::size_t(tile.height);
@@ -143,13 +149,6 @@ void keep_tile(TileCache& cache, const DecodeKey& key, const LoadedPhotograph& p
     kept.metadata = picture.metadata;
     kept.pixels = rgb.empty() ? picture.tile->pixels : std::move(rgb);
     cache.store(key, kept);
-}
-
-std::optional<DecodedPhotograph> find_in(TileCache* cache, const std::optional<DecodeKey>& key) {
-    if (!cache || !key) return std::nullopt;
-    std::optional<DecodedPhotograph> decoded = cache->find(*key);
-    if (decoded && !well_formed(*decoded)) return std::nullopt;
-    return decoded;
 }
 
 std::uint64_t held_bytes(const vips::VImage& image) {
