@@ -11,13 +11,6 @@
 
 namespace mosavo {
 
-namespace {
-
-// Tiles that may be on their way to the picture area at once.
-constexpr int kTilesOnTheWay = 4;
-
-}  // namespace
-
 template <typename Request>
 void ProgressReporter::on_window(Request request) {
     if (cancelled_ || !wxTheApp) return;
@@ -27,10 +20,24 @@ void ProgressReporter::on_window(Request request) {
     });
 }
 
+template <typename Value, typename Show>
+void ProgressReporter::show_newest(Newest<Value> ProgressReporter::*slot, Value value, Show show) {
+    if (cancelled_ || !wxTheApp) return;
+    if (!(this->*slot).leave(std::move(value))) return;  // the GUI thread is already asked
+    wxTheApp->CallAfter([self = shared_from_this(), slot, show] {
+        std::optional<Value> newest = ((*self).*slot).take();
+        if (ProgressWindow* window = self->window(); window && newest)
+            show(*self, *window, *newest);
+    });
+}
+
 void ProgressReporter::write(const std::string& message) {
     if (cancelled_) return;
     if (queue_message(message))
-        on_window([message](ProgressWindow& window) { show_status(&window, message); });
+        show_newest(&ProgressReporter::status_, message,
+                    [](ProgressReporter&, ProgressWindow& window, const std::string& text) {
+                        show_status(&window, text);
+                    });
 }
 
 void ProgressReporter::write_blank_line() {
@@ -49,35 +56,25 @@ void ProgressReporter::set_page_status(const std::string& text) {
 }
 
 void ProgressReporter::progress(int done, int total) {
-    on_window([done, total](ProgressWindow& window) { window.show_progress(done, total); });
+    show_newest(&ProgressReporter::progress_, std::pair(done, total),
+                [](ProgressReporter&, ProgressWindow& window, std::pair<int, int> count) {
+                    window.show_progress(count.first, count.second);
+                });
 }
 
 void ProgressReporter::update_thumbnail(const Raster& tile) {
     if (cancelled_ || !wxTheApp) return;
     {
-        std::unique_lock lock(hand_over_mutex_);
-        if (!hand_over_error_.empty()) {
-            const std::string error = std::move(hand_over_error_);
-            hand_over_error_.clear();
-            throw RunError(FailureKind::thumbnail, error);
-        }
-        // A few tiles on their way keep the run from waiting on the GUI thread; more would only
-        // hold memory while the GUI thread catches up.
-        hand_over_room_.wait(lock,
-                             [&] { return tiles_on_the_way_ < kTilesOnTheWay || cancelled_; });
-        if (cancelled_) return;
-        ++tiles_on_the_way_;
+        std::lock_guard lock(tile_error_mutex_);
+        if (!tile_error_.empty())
+            throw RunError(FailureKind::thumbnail, std::exchange(tile_error_, {}));
     }
-    wxTheApp->CallAfter([self = shared_from_this(), tile] {
-        std::string error;
-        if (ProgressWindow* window = self->window()) error = window->show_tile(tile);
-        {
-            std::lock_guard lock(self->hand_over_mutex_);
-            --self->tiles_on_the_way_;
-            if (self->hand_over_error_.empty()) self->hand_over_error_ = error;
-        }
-        self->hand_over_room_.notify_all();
-    });
+    show_newest(&ProgressReporter::tile_, tile,
+                [](ProgressReporter& self, ProgressWindow& window, const Raster& newest) {
+                    std::string error = window.show_tile(newest);
+                    std::lock_guard lock(self.tile_error_mutex_);
+                    if (self.tile_error_.empty()) self.tile_error_ = std::move(error);
+                });
 }
 
 void ProgressReporter::finish(const std::string& message) {
@@ -87,12 +84,7 @@ void ProgressReporter::finish(const std::string& message) {
 }
 
 void ProgressReporter::window_gone() {
-    {
-        // Under the hand-over's lock, so that a waiting worker cannot miss the wake-up.
-        std::lock_guard lock(hand_over_mutex_);
-        cancelled_ = true;
-    }
-    hand_over_room_.notify_all();
+    cancelled_ = true;
 }
 
 }  // namespace mosavo

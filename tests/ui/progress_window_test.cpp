@@ -175,31 +175,25 @@ TEST_F(ProgressWindowTest, StartRightAfterCancelKeepsTheOldRunOut) {
     EXPECT_EQ(page_status, "Starting page 1");
 }
 
-TEST_F(ProgressWindowTest, ClosingReleasesAWorkerWaitingToShowItsTiles) {
+TEST_F(ProgressWindowTest, TheRunNeverWaitsForThePictureAreaWhichShowsTheNewestTile) {
+    // Blue tiles, and a red one last.
     for (int i = 0; i < 12; ++i)
-        testing::make_jpeg(pictures() + "/more" + std::to_string(10 + i) + ".jpg", 400, 300);
+        testing::make_jpeg(pictures() + "/more" + std::to_string(10 + i) + ".jpg", 400, 300,
+                           i == 11 ? Rgb{255, 0, 0} : Rgb{0, 0, 255});
     MainWindow* window = OpenReady();
-    Start(window);
-    // Without the GUI thread running, the worker hands over a few tiles and then waits for room;
-    // it has logged the picture whose tile waits.
-    bool waiting = false;
-    std::vector<std::string> logged;
-    for (int i = 0; i < 5000 && !waiting; ++i) {
-        wxMilliSleep(1);
-        for (const std::string& line : testing::TakeQueued()) {
-            logged.push_back(line);
-            waiting = waiting || line.find("(6 of 15)") != std::string::npos;
-        }
-    }
-    ASSERT_TRUE(waiting) << ::testing::PrintToString(logged);
-    wxMilliSleep(100);
-    for (const std::string& line : testing::TakeQueued())
-        EXPECT_EQ(line.find("(7 of 15)"), std::string::npos) << "the hand-over holds the run";
-    Click(window->form().startbutton);  // Cancel destroys the window at once
-    // The worker ends without the GUI thread's help.
-    for (int i = 0; i < 5000 && runner::running() > 0; ++i) wxMilliSleep(1);
-    EXPECT_EQ(runner::running(), 0);
-    EXPECT_FALSE(std::filesystem::exists(out() + "/mosavo1.jpg"));
+    ProgressWindow* child = Start(window);
+    wxWeakRef<wxFrame> alive = child;
+    // The GUI thread does nothing meanwhile, and the run goes to its end all the same.
+    for (int i = 0; i < 10000 && runner::running() > 0; ++i) wxMilliSleep(1);
+    ASSERT_EQ(runner::running(), 0);
+    EXPECT_TRUE(std::filesystem::exists(out() + "/mosavo1.jpg"));
+    // The tiles it could not show in time gave way to the newest one.
+    wxImage shown;
+    wxTEST_DIALOG(PumpUntil([&] { return !alive; }),
+                  WhileBoxIsUp([&] { shown = child->thumbnail->GetBitmap().ConvertToImage(); }));
+    ASSERT_TRUE(shown.IsOk());
+    EXPECT_GT(shown.GetRed(125, 93), 200);
+    EXPECT_LT(shown.GetBlue(125, 93), 60);
 }
 
 TEST_F(ProgressWindowTest, PagesOpenOnlyWhileTheBoxIsTicked) {
