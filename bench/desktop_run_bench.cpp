@@ -17,6 +17,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "core/image_library.h"
 #include "ui/main_window.h"
 #include "ui/progress_window.h"
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     }
     const std::string input = argv[1], output = argv[2];
     const std::string cache = argc == 4 ? argv[3] : "";
+    mosavo::use_one_heap();  // as the desktop program does
     if (!wxEntryStart(argc, argv)) return 2;
     wxTheApp->CallOnInit();
     wxInitAllImageHandlers();

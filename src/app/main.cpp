@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/image.h>
 
+#include "core/image_library.h"
 #include "ui/log_channel.h"
 #include "ui/main_window.h"
 #include "ui/program_folder.h"
@@ -28,6 +29,7 @@ public:
 wxIMPLEMENT_APP_NO_MAIN(mosavo::MosavoApp);
 
 int main(int argc, char** argv) {
+    mosavo::use_one_heap();
     mosavo::set_program_folder_from(argc > 0 ? argv[0] : "");
     mosavo::msgQueue();
     mosavo::output();

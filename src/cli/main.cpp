@@ -5,6 +5,7 @@
 
 #include "cli/cli.h"
 #include "cli/interrupt_watch.h"
+#include "core/image_library.h"
 #include "core/translation.h"
 
 namespace {
@@ -20,6 +21,7 @@ extern "C" void on_interrupt(int signal_number) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    mosavo::use_one_heap();
     mosavo::start_translation(mosavo::installed_locale_folder());
     const bool err_is_terminal = isatty(STDERR_FILENO) == 1;
     std::string error;

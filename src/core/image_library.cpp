@@ -1,6 +1,7 @@
 #include "core/image_library.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +54,10 @@ LibraryTurns& library_turns() {
 }
 
 }  // namespace
+
+void use_one_heap() {
+    mallopt(M_ARENA_MAX, 1);
+}
 
 TogetherTurn::TogetherTurn() {
     library_turns().enter_together();

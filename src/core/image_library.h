@@ -16,6 +16,12 @@ namespace mosavo {
 /// time), and its warnings about damaged files kept off the terminal.
 void init_image_library();
 
+/// Makes every thread allocate from one heap. Decoders take and free blocks of tens of
+/// megabytes on several threads at once; with a heap for each thread, every heap keeps what its
+/// thread freed and the process holds far more than its decodes use. Call first in main, before
+/// any thread starts.
+void use_one_heap();
+
 /// A turn with the image library among other threads.
 struct TogetherTurn {
     TogetherTurn();
