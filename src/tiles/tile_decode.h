@@ -29,8 +29,9 @@ struct LoadedPhotograph {
 /// outside 1.3 to 1.6 unless `include_odd_proportions`, and resizes it to the tile as `fit` says (a
 /// picture shown with its own proportions is never skipped). An embedded colour profile is applied:
 /// the tile is sRGB. With `raw_preview`, the file is a camera raw file shown through its embedded
-/// preview. With a `cache`, the decode is taken from it when it holds it and kept in it when not:
-/// the tile is the same to the byte either way. Throws RunError (read, decode, memory) on failure.
+/// preview. With a `cache`, the finished tile, else the decode, is taken from it when it holds
+/// it, and both are kept in it when not: the tile is the same to the byte either way. Throws
+/// RunError (read, decode, memory) on failure.
 LoadedPhotograph load_tile(const std::string& path, std::int64_t tile_width, double cell_height,
                            bool include_odd_proportions, TileFit fit = TileFit::stretch,
                            bool raw_preview = false, TileCache* cache = nullptr,

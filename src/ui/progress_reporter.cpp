@@ -21,11 +21,12 @@ void ProgressReporter::on_window(Request request) {
 }
 
 template <typename Value, typename Show>
-void ProgressReporter::show_newest(Newest<Value> ProgressReporter::*slot, Value value, Show show) {
+void ProgressReporter::show_newest(Newest<Value>& slot, Value value, Show show) {
     if (cancelled_ || !wxTheApp) return;
-    if (!(this->*slot).leave(std::move(value))) return;  // the GUI thread is already asked
-    wxTheApp->CallAfter([self = shared_from_this(), slot, show] {
-        std::optional<Value> newest = ((*self).*slot).take();
+    if (!slot.leave(std::move(value))) return;  // the GUI thread is already asked
+    // The slot is the reporter's, which the request holds.
+    wxTheApp->CallAfter([self = shared_from_this(), &slot, show] {
+        std::optional<Value> newest = slot.take();
         if (ProgressWindow* window = self->window(); window && newest)
             show(*self, *window, *newest);
     });
@@ -34,7 +35,7 @@ void ProgressReporter::show_newest(Newest<Value> ProgressReporter::*slot, Value 
 void ProgressReporter::write(const std::string& message) {
     if (cancelled_) return;
     if (queue_message(message))
-        show_newest(&ProgressReporter::status_, message,
+        show_newest(status_, message,
                     [](ProgressReporter&, ProgressWindow& window, const std::string& text) {
                         show_status(&window, text);
                     });
@@ -56,7 +57,7 @@ void ProgressReporter::set_page_status(const std::string& text) {
 }
 
 void ProgressReporter::progress(int done, int total) {
-    show_newest(&ProgressReporter::progress_, std::pair(done, total),
+    show_newest(progress_, std::pair(done, total),
                 [](ProgressReporter&, ProgressWindow& window, std::pair<int, int> count) {
                     window.show_progress(count.first, count.second);
                 });
@@ -69,7 +70,7 @@ void ProgressReporter::update_thumbnail(const Raster& tile) {
         if (!tile_error_.empty())
             throw RunError(FailureKind::thumbnail, std::exchange(tile_error_, {}));
     }
-    show_newest(&ProgressReporter::tile_, tile,
+    show_newest(tile_, tile,
                 [](ProgressReporter& self, ProgressWindow& window, const Raster& newest) {
                     std::string error = window.show_tile(newest);
                     std::lock_guard lock(self.tile_error_mutex_);

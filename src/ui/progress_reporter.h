@@ -77,7 +77,7 @@ private:
     void on_window(Request request);
     // Shows `value` on the GUI thread through `show`, or a newer value left before it got there.
     template <typename Value, typename Show>
-    void show_newest(Newest<Value> ProgressReporter::*slot, Value value, Show show);
+    void show_newest(Newest<Value>& slot, Value value, Show show);
 
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> opens_pages_{false};
